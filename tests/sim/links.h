@@ -1,0 +1,15 @@
+#pragma once
+
+#include "sim/hid_link.h"
+#include "sim/scsi_link.h"
+
+namespace sim {
+
+struct device::links {
+    explicit links(device& owner) : hid(owner), scsi(owner) {}
+
+    hid_link hid;
+    scsi_link scsi;
+};
+
+} // namespace sim

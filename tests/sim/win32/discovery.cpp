@@ -1,0 +1,91 @@
+#include "sim/driver.h"
+#include "sim/violation.h"
+#include "sim/win32/imports.h"
+
+#include <setupapi.h>
+
+#include <cstring>
+
+namespace sim {
+namespace {
+
+constexpr GUID hid_class{0x4D1E55B2, 0xF16F, 0x11CF, {0x88, 0xCB, 0x00, 0x11, 0x11, 0x00, 0x00, 0x30}};
+constexpr GUID cdrom_class{0x53F56308, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
+
+using interface_set = std::vector<std::string>;
+
+HDEVINFO WINAPI get_class_devices(const GUID* kind, PCSTR /*enumerator*/, HWND /*parent*/, DWORD flags)
+{
+    require((*kind == hid_class || *kind == cdrom_class) && flags == (DIGCF_PRESENT | DIGCF_DEVICEINTERFACE),
+            "discovery asks for the present HID or CD-ROM interfaces");
+    if (const auto error = platform::take_refusal(system_call::list_interfaces))
+        return fail_with(*error, INVALID_HANDLE_VALUE);
+    return new interface_set(interface_paths(*kind == hid_class));
+}
+
+BOOL WINAPI enumerate_interfaces(HDEVINFO set, PSP_DEVINFO_DATA /*device*/, const GUID* /*kind*/, DWORD index,
+                                 PSP_DEVICE_INTERFACE_DATA entry)
+{
+    if (entry->cbSize != 28) return fail_with(ERROR_INVALID_USER_BUFFER);
+    if (index >= static_cast<interface_set*>(set)->size()) return fail_with(ERROR_NO_MORE_ITEMS);
+    entry->Reserved = index;
+    return TRUE;
+}
+
+BOOL WINAPI interface_detail(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA entry,
+                             PSP_DEVICE_INTERFACE_DETAIL_DATA_A detail, DWORD capacity, PDWORD needed,
+                             PSP_DEVINFO_DATA /*device*/)
+{
+    constexpr size_t path_offset = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
+
+    const std::string& path = static_cast<interface_set*>(set)->at(entry->Reserved);
+    const DWORD size = path_offset + path.size() + 1;
+    if (needed) *needed = size;
+    if (capacity < size) return fail_with(ERROR_INSUFFICIENT_BUFFER);
+    if (detail->cbSize != 5) return fail_with(ERROR_INVALID_USER_BUFFER);
+    std::memcpy(reinterpret_cast<char*>(detail) + path_offset, path.c_str(), path.size() + 1);
+    return TRUE;
+}
+
+BOOL WINAPI destroy_set(HDEVINFO set)
+{
+    delete static_cast<interface_set*>(set);
+    return TRUE;
+}
+
+HRESULT WINAPI is_protected_mode_process(BOOL* answer)
+{
+    if (const auto error = platform::take_refusal(system_call::protected_mode))
+        return static_cast<HRESULT>(*error);
+    *answer = platform::is_protected_mode();
+    return S_OK;
+}
+
+// The test program stands in for the browser's library.
+HMODULE WINAPI load_library(LPCSTR name, HANDLE file, DWORD flags)
+{
+    if (std::string_view(name) != "ieframe.dll") return SIM_REAL(LoadLibraryExA)(name, file, flags);
+    require(flags == LOAD_LIBRARY_SEARCH_SYSTEM32, "ieframe.dll comes from the system directory");
+    return GetModuleHandleA(nullptr);
+}
+
+FARPROC WINAPI get_proc_address(HMODULE module, LPCSTR name)
+{
+    if (IS_INTRESOURCE(name) || std::string_view(name) != "IEIsProtectedModeProcess")
+        return SIM_REAL(GetProcAddress)(module, name);
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(is_protected_mode_process));
+}
+
+} // namespace
+
+void redirect_discovery_calls(HMODULE module)
+{
+    SIM_REDIRECT(module, SetupDiGetClassDevsA, get_class_devices);
+    SIM_REDIRECT(module, SetupDiEnumDeviceInterfaces, enumerate_interfaces);
+    SIM_REDIRECT(module, SetupDiGetDeviceInterfaceDetailA, interface_detail);
+    SIM_REDIRECT(module, SetupDiDestroyDeviceInfoList, destroy_set);
+    SIM_REDIRECT(module, LoadLibraryExA, load_library);
+    SIM_REDIRECT(module, GetProcAddress, get_proc_address);
+}
+
+} // namespace sim
