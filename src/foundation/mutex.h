@@ -1,0 +1,61 @@
+#pragma once
+
+#include "foundation/os/sync.h"
+
+#include <array>
+#include <string_view>
+
+namespace zrskf {
+
+enum class lock_result {
+    held,
+    skipped, // the time-out was 0
+    timed_out,
+    failed,
+};
+
+// A named mutex that all processes of the machine share. It is opened on first use, belongs to the
+// thread that locked it, and is recursive.
+class zr_mutex {
+public:
+    constexpr zr_mutex() = default;
+    ~zr_mutex() { Destroy(); }
+
+    // Stores the name ahead of the first Lock. A name that is already stored stays.
+    void Init(std::string_view name);
+    lock_result Lock(std::string_view name, u32 timeout_ms);
+    void UnLock();
+    void Destroy();
+
+private:
+    bool open(std::string_view name);
+    bool is_open();
+    void set_name(std::string_view name);
+    const char* stored_name() const { return name_.data(); }
+
+    os_lock opening_; // both fields stay as they are once the mutex is open
+    os_handle m_mutex;
+    std::array<char, 256> name_{};
+};
+
+// Holds a zr_mutex for a scope. The work goes on even when the wait failed.
+class zr_auto_mutex {
+public:
+    zr_auto_mutex(zr_mutex* mutex, std::string_view name) : mutex_(mutex)
+    {
+        if (mutex_) mutex_->Lock(name, wait_forever);
+    }
+
+    zr_auto_mutex(const zr_auto_mutex&) = delete;
+    zr_auto_mutex& operator=(const zr_auto_mutex&) = delete;
+
+    ~zr_auto_mutex()
+    {
+        if (mutex_) mutex_->UnLock();
+    }
+
+private:
+    zr_mutex* mutex_;
+};
+
+} // namespace zrskf
