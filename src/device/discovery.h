@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zrskf {
+
+using path_list = std::vector<std::string>;
+
+// The three roads on which tokens are found. Each adds the paths it finds, until there are 32 in all.
+
+// HID interfaces whose path contains an item of the list, spelled as the system spells them.
+void winhid_discover(std::string_view hid_ids, path_list& paths);
+
+// CD-ROM interfaces whose path contains the model word, in lower case.
+void windevice_discover(std::string_view model, path_list& paths);
+
+// Whatever the I/O service lists for the model word.
+void winrpc_discover(std::string_view model, path_list& paths);
+
+} // namespace zrskf
