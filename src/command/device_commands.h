@@ -8,6 +8,8 @@
 
 namespace zrskf {
 
+constexpr u8 dev_auth_key_id = 0;
+
 exec_result app_get_dev_info(device_handle dev, dev_info_record& record);
 exec_result app_get_short_dev_info(device_handle dev, short_dev_info_record& record);
 exec_result app_set_label(device_handle dev, std::string_view label);

@@ -66,6 +66,15 @@ device_handle app_enum_next_device(device_handle previous, state_filter filter)
     }));
 }
 
+std::vector<device_handle> app_list_devices(state_filter filter)
+{
+    std::vector<device_handle> handles;
+    for (device_handle dev = app_enum_first_device(filter); dev != device_handle::none;
+         dev = app_enum_next_device(dev, filter))
+        handles.push_back(dev);
+    return handles;
+}
+
 std::optional<std::string> app_get_dev_name(device_handle dev)
 {
     if (const device_base* device = find(dev)) return device->get_dev_name();

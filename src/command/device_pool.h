@@ -27,6 +27,7 @@ device_handle app_find_device(std::string_view name);
 // A walk in list order, which ends with device_handle::none. It may remove the device that it stands on.
 device_handle app_enum_first_device(state_filter filter);
 device_handle app_enum_next_device(device_handle previous, state_filter filter);
+std::vector<device_handle> app_list_devices(state_filter filter);
 
 std::optional<std::string> app_get_dev_name(device_handle dev);
 void app_set_dev_name(device_handle dev, std::string_view name);

@@ -28,6 +28,13 @@ public:
         user_verified_ = verified;
     }
 
+    // After a PIN or a finger of this type was accepted.
+    void mark_verified(u32 pin_type)
+    {
+        if (pin_type == USER_TYPE) set_verified(true);
+        if (pin_type == ADMIN_TYPE) set_admin_verified(true);
+    }
+
     gm_sc_list<gm_sc_cont>& containers() { return containers_; }
 
     gm_sc_cont& add_container(u16 cont_id, std::string_view name)

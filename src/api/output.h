@@ -1,0 +1,29 @@
+#pragma once
+
+// The two-call protocol of outputs whose size varies.
+
+#include "foundation/bytes.h"
+
+#include <zrskf/skf.h>
+
+namespace zrskf {
+
+// The answer to a call without a buffer.
+ULONG report_length(u64 needed, ULONG& length);
+
+// SAR_OK, with the length untouched, when the caller's buffer is large enough.
+ULONG check_room(u64 needed, ULONG& length);
+
+// The first step of a read: the buffer must hold all that is asked for, and the length becomes that much.
+ULONG reserve_output(ULONG size, ULONG& length);
+
+// The whole protocol, for an output that is already there.
+ULONG deliver(byte_view output, void* buffer, ULONG& length);
+
+// Writes an output whose room the caller has promised.
+inline void write_output(byte_view output, void* buffer)
+{
+    copy_bytes(output, {static_cast<u8*>(buffer), output.size()});
+}
+
+} // namespace zrskf
