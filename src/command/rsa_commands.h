@@ -9,6 +9,9 @@
 
 namespace zrskf {
 
+// The most data that a request for an interactive signature can carry.
+constexpr size_t max_rsa_interactive_size = 4090;
+
 // Both answer with the modulus and the exponent.
 exec_result app_gen_rsa_key_pair(device_handle dev, cont_address container, u16 bits, answer_buffer& key);
 exec_result app_gen_rsa_key_pair_ex(device_handle dev, cont_address container, u16 bits, u8 selector,
