@@ -307,6 +307,565 @@ ZRSKF_ASSERT_SIZE(BLOCKCIPHERPARAM, 44);
 ZRSKF_ASSERT_SIZE(FILEATTRIBUTE, 44);
 #undef ZRSKF_ASSERT_SIZE
 
+/* ---- Devices ---- */
+
+/* Lists the attached tokens by name. bPresent makes no difference. With none attached the result is
+ * SAR_DEVICE_REMOVED and the length 0. The length given for a NULL list is an estimate, and can be too
+ * small for names of 32 characters: be ready for SAR_BUFFER_TOO_SMALL. */
+ULONG DEVAPI SKF_EnumDev(BOOL bPresent, LPSTR szNameList, ULONG* pulSize);
+
+/* Blocks until a token is inserted or removed, and gives the names as a list and a DEV_EVENT_ value. The
+ * event is DEV_EVENT_NONE when the change was no token's. The list must not be NULL. Other threads can use
+ * the library meanwhile. A cancelled wait gives SAR_NOT_EVENTERR. */
+ULONG DEVAPI SKF_WaitForDevEvent(LPSTR szDevName, ULONG* pulDevNameLen, ULONG* pulEvent);
+
+/* Ends a wait, from any thread. Between two waits it ends the next one. Before the first it does nothing. */
+ULONG DEVAPI SKF_CancelWaitForDevEvent(void);
+
+/* Gives a new handle on every call. An unknown name, or a token that cannot be opened, gives
+ * SAR_DEVICE_REMOVED; SAR_FAIL means that no token is attached at all. */
+ULONG DEVAPI SKF_ConnectDev(const char* szName, DEVHANDLE* phDev);
+
+/* Ends the handle and all that were made from it. The token keeps its security state. */
+ULONG DEVAPI SKF_DisConnectDev(DEVHANDLE hDev);
+
+/* DEV_PRESENT_STATE when a token of this name has been listed and answers, else DEV_ABSENT_STATE. */
+ULONG DEVAPI SKF_GetDevState(const char* szDevName, ULONG* pulDevState);
+
+/* The label has 1 to 31 characters. */
+ULONG DEVAPI SKF_SetLabel(DEVHANDLE hDev, const char* szLabel);
+
+/* For a token with a fingerprint reader, AlgHashCap also has the bits 0x80080000. */
+ULONG DEVAPI SKF_GetDevInfo(DEVHANDLE hDev, DEVINFO* pDevInfo);
+
+/* Keep all other threads and processes from all tokens; the handle is not looked at. Each lock needs its
+ * unlock, on the same thread. The time-out is in milliseconds, 0xFFFFFFFF for none, and gives
+ * SAR_TIMEOUTERR. A time-out of 0 returns SAR_OK without locking. */
+ULONG DEVAPI SKF_LockDev(DEVHANDLE hDev, ULONG ulTimeOut);
+ULONG DEVAPI SKF_UnlockDev(DEVHANDLE hDev);
+
+/* Sends the bytes as they are, and gives the answer with its status word. The buffer must not be NULL.
+ * Every failure, also an answer that does not fit, gives SAR_IO_SEND. */
+ULONG DEVAPI SKF_Transmit(DEVHANDLE hDev, const BYTE* pbCommand, ULONG ulCommandLen, BYTE* pbData,
+                          ULONG* pulDataLen);
+
+/* Fills the buffer from the token's generator, or leaves it untouched. */
+ULONG DEVAPI SKF_GenRandom(DEVHANDLE hDev, BYTE* pbRandom, ULONG ulRandomLen);
+
+/* ---- Device authentication ---- */
+
+/* Takes the token's last random number, encrypted under the device-authentication key. A wrong cryptogram
+ * gives the tries left (1 to 15) as the result itself, and SAR_PIN_LOCKED when there are none. */
+ULONG DEVAPI SKF_DevAuth(DEVHANDLE hDev, const BYTE* pbAuthData, ULONG ulLen);
+
+/* Needs SKF_DevAuth through this handle, else SAR_INVALIDPARAMERR. The results are those of SKF_DevAuth. */
+ULONG DEVAPI SKF_ChangeDevAuthKey(DEVHANDLE hDev, const BYTE* pbKeyValue, ULONG ulKeyLen);
+
+/* ---- Applications ---- */
+
+/* Creates and opens an application. The name is silently cut at 32 characters and each PIN at 16. The
+ * rights are SECURE_ values. The token wants device authentication. */
+ULONG DEVAPI SKF_CreateApplication(DEVHANDLE hDev, const char* szAppName, const char* szAdminPin,
+                                   ULONG dwAdminPinRetryCount, const char* szUserPin,
+                                   ULONG dwUserPinRetryCount, ULONG dwCreateFileRights,
+                                   HAPPLICATION* phApplication);
+
+/* Rewrites the PINs, retry counts and rights of an application, and opens it. The arguments are as above. */
+ULONG DEVAPI SKF_UpdateApplication(DEVHANDLE hDev, const char* szAppName, const char* szAdminPin,
+                                   ULONG dwAdminPinRetryCount, const char* szUserPin,
+                                   ULONG dwUserPinRetryCount, ULONG dwCreateFileRights,
+                                   HAPPLICATION* phApplication);
+
+/* Gives a name list. One of more than 1024 bytes gives SAR_FAIL. */
+ULONG DEVAPI SKF_EnumApplication(DEVHANDLE hDev, LPSTR szAppName, ULONG* pulSize);
+
+/* Every call gives a new handle, which is not logged in. */
+ULONG DEVAPI SKF_OpenApplication(DEVHANDLE hDev, const char* szAppName, HAPPLICATION* phApplication);
+
+/* The handle stays when the token refuses. */
+ULONG DEVAPI SKF_CloseApplication(HAPPLICATION hApplication);
+
+/* Needs SKF_DevAuth through this handle, else SAR_INVALIDHANDLEERR. The application's fingerprints go with
+ * it, and its handles under this device handle end. */
+ULONG DEVAPI SKF_DeleteApplication(DEVHANDLE hDev, const char* szAppName);
+
+/* Four flags and the security state, as the token defines them. */
+ULONG DEVAPI SKF_GetApplicationInfoEx(HAPPLICATION hApplication, BYTE* pbFlag1, BYTE* pbFlag2, BYTE* pbFlag3,
+                                      BYTE* pbFlag4, ULONG* pulSecurityState);
+
+/* ---- PINs ---- */
+
+/* The type is ADMIN_TYPE or USER_TYPE. A wrong PIN gives SAR_PIN_INCORRECT, or SAR_PIN_LOCKED, and the
+ * tries left; success does not write that count. A PIN of more than 63 characters gives SAR_PIN_LEN_RANGE.
+ * Keep PINs to 16 characters: verifying and changing derive different keys from longer ones. */
+
+/* Logs this handle in. With a NULL or empty PIN it waits for a fingerprint instead, until
+ * SKF_CancelVerifyFinger makes it return SAR_EX_CANCELLED. */
+ULONG DEVAPI SKF_VerifyPIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szPIN,
+                           ULONG* pulRetryCount);
+
+/* Verifies the old PIN, which logs this handle in, and sets the new one. */
+ULONG DEVAPI SKF_ChangePIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szOldPin,
+                           const char* szNewPin, ULONG* pulRetryCount);
+
+/* pbDefaultPin may be NULL. It is not 0 while the PIN has never been changed. */
+ULONG DEVAPI SKF_GetPINInfo(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulMaxRetryCount,
+                            ULONG* pulRemainRetryCount, BOOL* pbDefaultPin);
+
+/* Sets a new user PIN. With a NULL or empty one it unblocks the user's fingerprints instead, after
+ * verifying the administrator's PIN if that is given. */
+ULONG DEVAPI SKF_UnblockPIN(HAPPLICATION hApplication, const char* szAdminPIN, const char* szNewUserPIN,
+                            ULONG* pulRetryCount);
+
+/* Logs the user out. The library's record of an administrator's login stays with the handle. */
+ULONG DEVAPI SKF_ClearSecureState(HAPPLICATION hApplication);
+
+/* Asks the token whether the user is logged in. It returns TRUE or FALSE, and FALSE for ADMIN_TYPE and on
+ * errors. */
+BOOL DEVAPI SKF_IsVerifyPIN(HAPPLICATION hApplication, ULONG ulPINType);
+
+/* An unblock by a remote party: a challenge of at most 31 bytes, and then the response of at most 126 that
+ * ZRF_GenRemoteUnlockResponse made from it. */
+ULONG DEVAPI SKF_GenRemoteUnblockRequest(HAPPLICATION hApplication, BYTE* pbRandom, ULONG ulRandomLen);
+ULONG DEVAPI SKF_RemoteUnblockPIN(HAPPLICATION hApplication, const BYTE* pbResponse, ULONG ulResponseLen,
+                                  ULONG* pulRetryCount);
+
+/* These send blocks that the host prepared: at most 254 bytes to verify, otherwise 110. A second block,
+ * and the new PIN, are cut at 16 bytes. */
+ULONG DEVAPI SKF_VerifyPinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbBlock,
+                             ULONG ulBlockLen, ULONG* pulRetryCount);
+ULONG DEVAPI SKF_ChangePinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbFirstBlock,
+                             ULONG ulFirstLen, const BYTE* pbSecondBlock, ULONG ulSecondLen,
+                             ULONG* pulRetryCount);
+ULONG DEVAPI SKF_UnblockPinMS(HAPPLICATION hApplication, const BYTE* pbBlock, ULONG ulBlockLen,
+                              const char* szNewUserPIN, ULONG* pulRetryCount);
+
+/* ---- Containers and certificates ---- */
+
+/* Login. The name has at most 39 characters. */
+ULONG DEVAPI SKF_CreateContainer(HAPPLICATION hApplication, const char* szContainerName,
+                                 HCONTAINER* phContainer);
+
+/* Login. The container's handles under this application handle end. */
+ULONG DEVAPI SKF_DeleteContainer(HAPPLICATION hApplication, const char* szContainerName);
+
+/* Gives a name list. One of more than 2048 bytes gives SAR_FAIL. */
+ULONG DEVAPI SKF_EnumContainer(HAPPLICATION hApplication, LPSTR szContainerName, ULONG* pulSize);
+
+/* Every call gives a new handle. An unknown name gives SAR_EX_CONTAINER_NOT_EXISTS. */
+ULONG DEVAPI SKF_OpenContainer(HAPPLICATION hApplication, const char* szContainerName,
+                               HCONTAINER* phContainer);
+
+/* The handle stays when the token refuses. */
+ULONG DEVAPI SKF_CloseContainer(HCONTAINER hContainer);
+
+/* Gives a CONTAINER_TYPE_ value. */
+ULONG DEVAPI SKF_GetContainerType(HCONTAINER hContainer, ULONG* pulContainerType);
+
+/* The type, the sizes of the two key pairs (0 for none) and whether each has a certificate. */
+ULONG DEVAPI SKF_GetContainerInfo(HCONTAINER hContainer, BYTE* pbType, ULONG* pulSignKeyBits,
+                                  ULONG* pulExchKeyBits, BYTE* pbHasSignCert, BYTE* pbHasExchCert);
+
+/* The library does not look into a certificate. Asking for the length reads all of it, up to 65536 bytes. */
+ULONG DEVAPI SKF_ImportCertificate(HCONTAINER hContainer, BOOL bSignFlag, const BYTE* pbCert,
+                                   ULONG ulCertLen);
+ULONG DEVAPI SKF_ExportCertificate(HCONTAINER hContainer, BOOL bSignFlag, BYTE* pbCert, ULONG* pulCertLen);
+
+/* Login. */
+ULONG DEVAPI SKF_DeleteCertificate(HCONTAINER hContainer, BOOL bSignFlag);
+ULONG DEVAPI SKF_DeleteKeyPair(HCONTAINER hContainer, BOOL bSignFlag);
+
+/* Writes data whose meaning is the token's. It returns 1 when the token cannot be reached and 2 when it
+ * refuses. */
+ULONG DEVAPI SKF_SetContainerExInfo(HCONTAINER hContainer, WORD wSelector, ULONG ulDataLen,
+                                    const BYTE* pbData);
+
+/* ---- Files ---- */
+
+/* A file has a name of at most 32 characters and at most 65535 bytes. An offset above 65535, or a write
+ * that would end beyond it, gives SAR_INVALIDPARAMERR. A write that fails midway leaves its first pieces
+ * written. */
+
+/* The rights are SECURE_ values. A name that is too long gives SAR_NAMELENERR, a size SAR_INDATALENERR. */
+ULONG DEVAPI SKF_CreateFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulFileSize,
+                            ULONG ulReadRights, ULONG ulWriteRights);
+
+/* The token decides who may. */
+ULONG DEVAPI SKF_DeleteFile(HAPPLICATION hApplication, const char* szFileName);
+
+/* Gives a name list. One of more than 2048 bytes gives SAR_FAIL. */
+ULONG DEVAPI SKF_EnumFiles(HAPPLICATION hApplication, LPSTR szFileList, ULONG* pulSize);
+
+/* With a NULL output it only tells whether the file exists. */
+ULONG DEVAPI SKF_GetFileInfo(HAPPLICATION hApplication, const char* szFileName, FILEATTRIBUTE* pFileInfo);
+
+/* The length must be at least ulSize on entry, even with a NULL buffer, which asks for the file's size.
+ * Less is read at the end of the file. A file for the user alone, or the administrator alone, needs that
+ * login. */
+ULONG DEVAPI SKF_ReadFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset, ULONG ulSize,
+                          BYTE* pbOutData, ULONG* pulOutLen);
+
+/* The token applies the file's write rights. */
+ULONG DEVAPI SKF_WriteFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset,
+                           const BYTE* pbData, ULONG ulSize);
+
+/* The same in the key's application, with data that travels enciphered under the session key. The buffer
+ * must not be NULL. */
+ULONG DEVAPI SKF_EncryptWriteFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, const BYTE* pbData,
+                                  ULONG ulSize);
+ULONG DEVAPI SKF_EncryptReadFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, ULONG ulSize,
+                                 BYTE* pbOutData, ULONG* pulOutLen);
+
+/* ---- Fingerprints ---- */
+
+/* Fingers are kept for each application and PIN type. An enrolment or verification is an Init call, which
+ * waits for as long as the sensor is busy, and then steps, repeated while they give SAR_EX_WAITING. A
+ * verification logs the handle in and fails as a PIN does. The values and flags that pass through are the
+ * token's to define. */
+
+/* Create the application's fingerprint record. */
+ULONG DEVAPI SKF_InitializeFinger(HAPPLICATION hApplication, BYTE bValue1, BYTE bValue2, BYTE bValue3,
+                                  BYTE bValue4);
+ULONG DEVAPI SKF_InitializeFingerEx(HAPPLICATION hApplication, BYTE bP1, BYTE bP2, BYTE bValue1, BYTE bValue2,
+                                    BYTE bValue3, BYTE bValue4);
+
+/* A step that gives SAR_EX_WAITING for another press also says how many are left. */
+ULONG DEVAPI SKF_EnrollFingerInit(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId);
+ULONG DEVAPI SKF_EnrollFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId,
+                              ULONG* pulPressesLeft);
+ULONG DEVAPI SKF_CancelEnrollFinger(HAPPLICATION hApplication);
+
+/* Accept any enrolled finger. */
+ULONG DEVAPI SKF_VerifyFingerInit(HAPPLICATION hApplication, ULONG ulPINType);
+ULONG DEVAPI SKF_VerifyFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue,
+                              ULONG* pulRetryCount);
+
+/* Accept one of at most 125 fingers. */
+ULONG DEVAPI SKF_VerifyFingersInit(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulCount,
+                                   const ULONG* pulFingerIds);
+ULONG DEVAPI SKF_VerifyFingers(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulCount,
+                               const ULONG* pulFingerIds, ULONG* pulValue, ULONG* pulRetryCount);
+
+/* Accept a finger that is bound to the container's key. */
+ULONG DEVAPI SKF_VerifyContainerFingerInit(HAPPLICATION hApplication, ULONG ulPINType, HCONTAINER hContainer,
+                                           BOOL bSignFlag);
+ULONG DEVAPI SKF_VerifyContainerFinger(HAPPLICATION hApplication, ULONG ulPINType, HCONTAINER hContainer,
+                                       BOOL bSignFlag, ULONG* pulValue, ULONG* pulRetryCount);
+
+/* Ends a capture, also that of SKF_VerifyPIN on another thread. It always returns SAR_OK. */
+ULONG DEVAPI SKF_CancelVerifyFinger(HAPPLICATION hApplication);
+
+/* A verification step that logs nobody in. */
+ULONG DEVAPI SKF_TestFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue);
+
+/* What the pressed finger, or the numbered one, is bound to: a descriptor of 16 bytes, a container and a
+ * flag. The name needs 64 bytes of room and is given without a NUL: zero the buffer first. */
+ULONG DEVAPI SKF_QueryFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue, BYTE* pbDescriptor,
+                             LPSTR szContainerName, BYTE* pbFlag);
+ULONG DEVAPI SKF_GetFingerDescriptor(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId,
+                                     BYTE* pbDescriptor, LPSTR szContainerName, BYTE* pbFlag);
+ULONG DEVAPI SKF_SetFingerDescriptor(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId,
+                                     const BYTE* pbDescriptor, HCONTAINER hContainer, BYTE bFlag);
+
+/* Four values and the map of enrolled fingers, of at most 512 bytes. The length is tested even for a NULL
+ * map. */
+ULONG DEVAPI SKF_GetFingerInfo(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue1, ULONG* pulValue2,
+                               ULONG* pulValue3, ULONG* pulRemainRetryCount, BYTE* pbMap, ULONG* pulMapLen);
+
+/* Delete one finger (0xFF for all of the type), or every finger on the token. */
+ULONG DEVAPI SKF_DeleteFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId);
+ULONG DEVAPI SKF_CleanAllFingers(DEVHANDLE hDev);
+
+/* Restore the tries, and switch fingerprints on (exactly TRUE) or off. */
+ULONG DEVAPI SKF_UnblockFinger(HAPPLICATION hApplication, ULONG ulPINType);
+ULONG DEVAPI SKF_EnableFinger(HAPPLICATION hApplication, ULONG ulPINType, BOOL bEnable);
+
+/* ---- Session keys ---- */
+
+/* The algorithm is a symmetric SGD_ identifier, and says how long the key is: 8 bytes for DES, 24 for
+ * 3DES168 and AES192, 32 for AES256, otherwise 16. A token has room for only a few keys. */
+
+/* Loads a plain key that belongs to no container. When the token has no room, the first key of the first
+ * open container is destroyed for it and that handle ends. An unknown device gives SAR_INVALIDHANDLEERR. */
+ULONG DEVAPI SKF_SetSymmKey(DEVHANDLE hDev, const BYTE* pbKey, ULONG ulAlgID, HANDLE* phKey);
+
+/* Load a plain key, or have the token make one. When it has no room, its key number 8 in this container is
+ * destroyed, whatever handle still names it. */
+ULONG DEVAPI SKF_SetSessionKey(HCONTAINER hContainer, const BYTE* pbKey, ULONG ulAlgID, HANDLE* phKey);
+ULONG DEVAPI SKF_GenerateSessionKey(HCONTAINER hContainer, ULONG ulAlgID, HANDLE* phKey);
+ULONG DEVAPI SKF_GenerateKey(HCONTAINER hContainer, ULONG ulAlgID, HANDLE* phKey);
+
+/* Has the token read the key from one of the application's files. */
+ULONG DEVAPI SKF_SetSessionKeyFromFile(HAPPLICATION hApplication, const char* szFileName, WORD wFileValue,
+                                       ULONG ulReserved, ULONG ulAlgID, HANDLE* phKey);
+
+/* Take a key wrapped under the exchange key, or under the selected one: an ECCCIPHERBLOB for SM2, the bare
+ * ciphertext for RSA. A blob that does not fit the length gives SAR_INDATALENERR. */
+ULONG DEVAPI SKF_ImportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const BYTE* pbWrappedData,
+                                  ULONG ulWrappedLen, HANDLE* phKey);
+ULONG DEVAPI SKF_ImportSessionKeyEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulAlgId,
+                                    const BYTE* pbWrappedData, ULONG ulWrappedLen, HANDLE* phKey);
+
+/* Wrap a new key, or an existing one, under an SM2 public key. The blob needs room for 64 cipher bytes. */
+ULONG DEVAPI SKF_ECCExportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const ECCPUBLICKEYBLOB* pPubKey,
+                                     ECCCIPHERBLOB* pData, HANDLE* phSessionKey);
+ULONG DEVAPI SKF_ECCExportSessionKeyByHandle(HANDLE hSessionKey, const ECCPUBLICKEYBLOB* pPubKey,
+                                             ECCCIPHERBLOB* pData);
+ULONG DEVAPI SKF_ECCExportSessionKeyByHandleEx(HANDLE hSessionKey, const ECCPUBLICKEYBLOB* pPubKey,
+                                               ECCCIPHERBLOB* pData);
+
+/* The same for RSA. Even a call that only learns the length makes a new key, and leaves it on the token
+ * without a handle: pass 256 bytes of room at once. */
+ULONG DEVAPI SKF_RSAExportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const RSAPUBLICKEYBLOB* pPubKey,
+                                     BYTE* pbData, ULONG* pulDataLen, HANDLE* phSessionKey);
+ULONG DEVAPI SKF_RSAExportSessionKeyByHandle(HANDLE hSessionKey, const RSAPUBLICKEYBLOB* pPubKey,
+                                             BYTE* pbData, ULONG* pulDataLen);
+
+/* Destroys every session key on the token, and ends the device's key and MAC handles. An unknown device
+ * gives SAR_INVALIDHANDLEERR. */
+ULONG DEVAPI SKF_ClearSymmKey(DEVHANDLE hDev);
+
+/* Closes a key, agreement, MAC or hash handle. Closing a MAC destroys its key on the token too. */
+ULONG DEVAPI SKF_CloseHandle(HANDLE hHandle);
+
+/* ---- Symmetric ciphers ---- */
+
+/* Input and output may be the same buffer. A NULL output asks for the length and takes no input. Without
+ * padding, ECB and CBC encrypt only whole blocks (else SAR_INVALIDPARAMERR); every mode decrypts only
+ * whole blocks (else SAR_INDATALENERR). The high-speed channel of a CD-ROM token carries no IV. */
+
+/* Start an operation and drop any unfinished one. CBC, CFB and OFB take an IV of one block. */
+ULONG DEVAPI SKF_EncryptInit(HANDLE hKey, BLOCKCIPHERPARAM EncryptParam);
+ULONG DEVAPI SKF_DecryptInit(HANDLE hKey, BLOCKCIPHERPARAM DecryptParam);
+
+/* A whole message. Decrypting needs as much room as the ciphertext has. */
+ULONG DEVAPI SKF_Encrypt(HANDLE hKey, const BYTE* pbData, ULONG ulDataLen, BYTE* pbEncryptedData,
+                         ULONG* pulEncryptedLen);
+ULONG DEVAPI SKF_Decrypt(HANDLE hKey, const BYTE* pbEncryptedData, ULONG ulEncryptedLen, BYTE* pbData,
+                         ULONG* pulDataLen);
+
+/* A part of any length. The output is the whole blocks that are ready. */
+ULONG DEVAPI SKF_EncryptUpdate(HANDLE hKey, const BYTE* pbData, ULONG ulDataLen, BYTE* pbEncryptedData,
+                               ULONG* pulEncryptedLen);
+ULONG DEVAPI SKF_DecryptUpdate(HANDLE hKey, const BYTE* pbEncryptedData, ULONG ulEncryptedLen, BYTE* pbData,
+                               ULONG* pulDataLen);
+
+/* The end of the message. Give SKF_DecryptFinal a block of room: after SAR_BUFFER_TOO_SMALL it cannot be
+ * repeated. */
+ULONG DEVAPI SKF_EncryptFinal(HANDLE hKey, BYTE* pbEncryptedData, ULONG* pulEncryptedDataLen);
+ULONG DEVAPI SKF_DecryptFinal(HANDLE hKey, BYTE* pbPlainText, ULONG* pulPlainTextLen);
+
+/* ---- Digests ---- */
+
+/* A token has one digest in progress: a new start ends the one before, whichever handle it has. After
+ * SAR_BUFFER_TOO_SMALL the digest is lost. A hash handle stays until SKF_CloseHandle. */
+
+/* With SGD_SM3, a public key and the signer's id, the digest starts with Z (GM/T 0003), as an SM2
+ * signature needs. Otherwise both may be NULL. The Display forms have the token show the data to its user. */
+ULONG DEVAPI SKF_DigestInit(DEVHANDLE hDev, ULONG ulAlgID, const ECCPUBLICKEYBLOB* pPubKey, const BYTE* pucID,
+                            ULONG ulIDLen, HANDLE* phHash);
+ULONG DEVAPI SKF_DigestInit_Display(DEVHANDLE hDev, ULONG ulAlgID, const ECCPUBLICKEYBLOB* pPubKey,
+                                    const BYTE* pucID, ULONG ulIDLen, HANDLE* phHash);
+
+/* The whole message. */
+ULONG DEVAPI SKF_Digest(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen, BYTE* pbHashData,
+                        ULONG* pulHashLen);
+
+/* The message in parts. */
+ULONG DEVAPI SKF_DigestUpdate(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen);
+ULONG DEVAPI SKF_DigestUpdate_Display(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen);
+ULONG DEVAPI SKF_DigestFinal(HANDLE hHash, BYTE* pHashData, ULONG* pulHashLen);
+
+/* Adds a file of the application, from the offset to its end. */
+ULONG DEVAPI SKF_DigestFile(HANDLE hHash, HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset,
+                            ULONG ulReserved);
+
+/* ---- MACs ---- */
+
+/* A MAC has 16 bytes, or 4 on some tokens. After SAR_BUFFER_TOO_SMALL it is lost. */
+ULONG DEVAPI SKF_MacInit(HANDLE hKey, const BLOCKCIPHERPARAM* pMacParam, HANDLE* phMac);
+ULONG DEVAPI SKF_Mac(HANDLE hMac, const BYTE* pbData, ULONG ulDataLen, BYTE* pbMacData, ULONG* pulMacLen);
+ULONG DEVAPI SKF_MacUpdate(HANDLE hMac, const BYTE* pbData, ULONG ulDataLen);
+ULONG DEVAPI SKF_MacFinal(HANDLE hMac, BYTE* pbMacData, ULONG* pulMacDataLen);
+
+/* ---- RSA ---- */
+
+/* Keys have at most 2048 bits. Asking for an output's length runs the operation, unless noted: 256 bytes
+ * always do. */
+
+/* Login. The first makes the signing key pair, of 1024 or 2048 bits. Zero the blob first. */
+ULONG DEVAPI SKF_GenRSAKeyPair(HCONTAINER hContainer, ULONG ulBitsLen, RSAPUBLICKEYBLOB* pBlob);
+ULONG DEVAPI SKF_GenRSAKeyPairEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulBitsLen,
+                                 RSAPUBLICKEYBLOB* pBlob);
+
+/* Makes a key pair that belongs to no container, and gives it out. */
+ULONG DEVAPI SKF_GenExtRSAKey(DEVHANDLE hDev, ULONG ulBitsLen, RSAPRIVATEKEYBLOB* pBlob);
+
+/* Gives an RSAPUBLICKEYBLOB or an ECCPUBLICKEYBLOB. The length tells which. */
+ULONG DEVAPI SKF_ExportPublicKey(HCONTAINER hContainer, BOOL bSignFlag, BYTE* pbBlob, ULONG* pulBlobLen);
+
+/* Login. Imports the exchange key pair, encrypted under a session key that is wrapped under the signing
+ * key. The form follows from the arguments, in this order:
+ * - algorithm 0 and no wrapped key: a plain RSAPRIVATEKEYBLOB;
+ * - SGD_3DES112_CBC or SGD_3DES168_CBC: the BJCA form;
+ * - 1168 bytes of data (for a 16-byte key): the standard's form, which gives SAR_EX_NOT_LOGGED_IN without
+ *   login;
+ * - anything else: a DER key, as SKF_ImportRSAKeyPairDER takes it. */
+ULONG DEVAPI SKF_ImportRSAKeyPair(HCONTAINER hContainer, ULONG ulSymAlgId, const BYTE* pbWrappedKey,
+                                  ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData,
+                                  ULONG ulEncryptedDataLen);
+
+/* Login. The data is an encrypted PKCS#1 or PKCS#8 key; anything else gives SAR_INDATAERR. The key passes
+ * through this process's memory in plain, and is wiped. */
+ULONG DEVAPI SKF_ImportRSAKeyPairDER(HCONTAINER hContainer, ULONG ulSymAlgId, const BYTE* pbWrappedKey,
+                                     ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData,
+                                     ULONG ulEncryptedDataLen);
+
+/* Login. Imports a plain key pair. */
+ULONG DEVAPI SKF_ImportExtRSAKeyPair(HCONTAINER hContainer, BYTE bSignFlag, const RSAPRIVATEKEYBLOB* pBlob);
+
+/* Sign at most 245 bytes, which the host has hashed and encoded, with the signing key (login), and verify
+ * such a signature of 128 or 256 bytes. */
+ULONG DEVAPI SKF_RSASignData(HCONTAINER hContainer, const BYTE* pbData, ULONG ulDataLen, BYTE* pbSignature,
+                             ULONG* pulSignLen);
+ULONG DEVAPI SKF_RSAVerify(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, const BYTE* pbData,
+                           ULONG ulDataLen, const BYTE* pbSignature, ULONG ulSignLen);
+
+/* The same for a bare digest of at most 244 bytes, which the token encodes for the hash algorithm. Signing
+ * needs login. */
+ULONG DEVAPI SKF_RSASignEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAlgID, const BYTE* pbData,
+                           ULONG ulDataLen, BYTE* pbSignature, ULONG* pulSignLen);
+ULONG DEVAPI SKF_RSAVerifyEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAlgID, const BYTE* pbData,
+                             ULONG ulDataLen, const BYTE* pbSignature, ULONG ulSignLen);
+ULONG DEVAPI SKF_ExtRSAVerify(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, ULONG ulHashAlgID,
+                              const BYTE* pbData, ULONG ulDataLen, const BYTE* pbSignature, ULONG ulSignLen);
+
+/* Login. A signature that the user confirms on the device. After the seconds, and five more, the result is
+ * SAR_EX_WAITING. Another thread can cancel. */
+ULONG DEVAPI SKF_RSASignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAlgID,
+                                        const BYTE* pbData, ULONG ulDataLen, ULONG ulSeconds,
+                                        BYTE* pbSignature, ULONG* pulSignLen);
+ULONG DEVAPI SKF_RSASignDataInteractiveCancel(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAlgID);
+
+/* Encryption with padding. Decrypting needs login; SKF_RSAPrvKeyDecrypt uses the exchange key. */
+ULONG DEVAPI SKF_RSAEncrypt(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput, ULONG ulInputLen,
+                            BYTE* pbOutput, ULONG* pulOutputLen);
+ULONG DEVAPI SKF_RSADecrypt(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput, ULONG ulInputLen,
+                            BYTE* pbOutput, ULONG* pulOutputLen);
+ULONG DEVAPI SKF_RSAPrvKeyDecrypt(HCONTAINER hContainer, const BYTE* pbInput, ULONG ulInputLen,
+                                  BYTE* pbOutput, ULONG* pulOutputLen);
+ULONG DEVAPI SKF_ExtRSAEncrypt(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, const BYTE* pbInput,
+                               ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen);
+
+/* The raw operations. The private one needs login. */
+ULONG DEVAPI SKF_RSAPublicOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput,
+                                    ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen);
+ULONG DEVAPI SKF_RSAPrivateOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput,
+                                     ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen);
+
+/* The raw operation on 128 or 256 bytes. Asking for the length sends nothing. */
+ULONG DEVAPI SKF_ExtRSAPubKeyOperation(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob,
+                                       const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput,
+                                       ULONG* pulOutputLen);
+
+/* The raw operation with the host's key, which stays in the token's working memory. */
+ULONG DEVAPI SKF_ExtRSAPriKeyOperation(DEVHANDLE hDev, const RSAPRIVATEKEYBLOB* pRSAPriKeyBlob,
+                                       const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput,
+                                       ULONG* pulOutputLen);
+
+/* ---- SM2 ---- */
+
+/* What is signed and verified is a digest of 32 bytes; see SKF_DigestInit. Zero every output blob first. */
+
+/* Makes the signing key pair, for SGD_SM2_1 or SGD_SM2_2. Without login it gives SAR_EX_NOT_LOGGED_IN. */
+ULONG DEVAPI SKF_GenECCKeyPair(HCONTAINER hContainer, ULONG ulAlgId, ECCPUBLICKEYBLOB* pBlob);
+
+/* Makes a key pair that belongs to no container, and gives it out. */
+ULONG DEVAPI SKF_GenExtECCKeyPair(DEVHANDLE hDev, ECCPUBLICKEYBLOB* pPubBlob, ECCPRIVATEKEYBLOB* pPriBlob);
+
+/* Imports the exchange key pair. The wrapped key has at most 64 bytes. Without login it gives
+ * SAR_EX_NOT_LOGGED_IN. */
+ULONG DEVAPI SKF_ImportECCKeyPair(HCONTAINER hContainer, const ENVELOPEDKEYBLOB* pEnvelopedKeyBlob);
+
+/* Imports a plain key pair. */
+ULONG DEVAPI SKF_ImportExtECCKeyPair(HCONTAINER hContainer, BYTE bSignFlag, const ECCPUBLICKEYBLOB* pPubBlob,
+                                     const ECCPRIVATEKEYBLOB* pPriBlob);
+
+/* Login. Signs with the signing key. Another length than 32 gives SAR_MODULUSLENERR. */
+ULONG DEVAPI SKF_ECCSignData(HCONTAINER hContainer, const BYTE* pbData, ULONG ulDataLen,
+                             ECCSIGNATUREBLOB* pSignature);
+
+/* Sign with the selected key, or with the host's, which stays in the token's working memory. Another
+ * length than 32 gives SAR_INDATALENERR. */
+ULONG DEVAPI SKF_ECCSignDataEx(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbData, ULONG ulDataLen,
+                               ECCSIGNATUREBLOB* pSignature);
+ULONG DEVAPI SKF_ExtECCSign(DEVHANDLE hDev, const ECCPRIVATEKEYBLOB* pECCPriKeyBlob, const BYTE* pbData,
+                            ULONG ulDataLen, ECCSIGNATUREBLOB* pSignature);
+
+/* A signature that the user confirms on the device, as with SKF_RSASignDataInteractive. */
+ULONG DEVAPI SKF_ECCSignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulSeconds,
+                                        const BYTE* pbData, ULONG ulDataLen, ECCSIGNATUREBLOB* pSignature);
+ULONG DEVAPI SKF_ECCSignDataInteractiveCancel(HCONTAINER hContainer, BYTE bSignFlag);
+
+/* SAR_OK for a valid signature, and for nothing else. */
+ULONG DEVAPI SKF_ECCVerify(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob, const BYTE* pbData,
+                           ULONG ulDataLen, const ECCSIGNATUREBLOB* pSignature);
+ULONG DEVAPI SKF_ExtECCVerify(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob, const BYTE* pbData,
+                              ULONG ulDataLen, const ECCSIGNATUREBLOB* pSignature);
+
+/* The blob needs room for as many cipher bytes as the plaintext has. */
+ULONG DEVAPI SKF_ExtECCEncrypt(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
+                               const BYTE* pbPlainText, ULONG ulPlainTextLen, ECCCIPHERBLOB* pCipherText);
+
+/* Login. Two names for one function, which decrypts at most 256 bytes with the exchange key. */
+ULONG DEVAPI SKF_ECCDecrypt(HCONTAINER hContainer, const ECCCIPHERBLOB* pCipherText, BYTE* pbPlainText,
+                            ULONG* pulPlainTextLen);
+ULONG DEVAPI SKF_ECCPrvKeyDecrypt(HCONTAINER hContainer, const ECCCIPHERBLOB* pCipherText, BYTE* pbPlainText,
+                                  ULONG* pulPlainTextLen);
+
+/* Decrypt at most 256 bytes with the selected key, or with the host's. */
+ULONG DEVAPI SKF_ECCPrvKeyDecryptEx(HCONTAINER hContainer, BYTE bSignFlag, const ECCCIPHERBLOB* pCipherText,
+                                    BYTE* pbPlainText, ULONG* pulPlainTextLen);
+ULONG DEVAPI SKF_ExtECCDecrypt(DEVHANDLE hDev, const ECCPRIVATEKEYBLOB* pECCPriKeyBlob,
+                               const ECCCIPHERBLOB* pCipherText, BYTE* pbPlainText, ULONG* pulPlainTextLen);
+
+/* Login. Also takes longer ciphertexts. The key specifications 0 and 2 select the signing key. */
+ULONG DEVAPI SKF_PrvKeyDecrypt(HCONTAINER hContainer, ULONG ulKeySpec, const ECCCIPHERBLOB* pCipherText,
+                               BYTE* pbPlainText, ULONG* pulPlainTextLen);
+
+/* ---- SM2 key agreement ---- */
+
+/* The algorithm is that of the session key to be agreed. The Ex forms pass a flag to the token; any value
+ * but 0 asks for what the plain forms do. Close an agreement handle with SKF_CloseHandle. */
+
+/* The sponsor's first step: a temporary public key and an agreement handle. */
+ULONG DEVAPI SKF_GenerateAgreementDataWithECC(HCONTAINER hContainer, ULONG ulAlgId,
+                                              ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
+                                              ULONG ulIDLen, HANDLE* phAgreementHandle);
+
+/* The responder's step: a temporary public key and the session key. */
+ULONG DEVAPI SKF_GenerateAgreementDataAndKeyWithECC(HCONTAINER hContainer, ULONG ulAlgId,
+                                                    const ECCPUBLICKEYBLOB* pSponsorECCPubKeyBlob,
+                                                    const ECCPUBLICKEYBLOB* pSponsorTempECCPubKeyBlob,
+                                                    ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
+                                                    ULONG ulIDLen, const BYTE* pbSponsorID,
+                                                    ULONG ulSponsorIDLen, HANDLE* phKeyHandle);
+ULONG DEVAPI SKF_GenerateAgreementDataAndKeyWithECCEx(HCONTAINER hContainer, BYTE bFlag, ULONG ulAlgId,
+                                                      const ECCPUBLICKEYBLOB* pSponsorECCPubKeyBlob,
+                                                      const ECCPUBLICKEYBLOB* pSponsorTempECCPubKeyBlob,
+                                                      ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
+                                                      ULONG ulIDLen, const BYTE* pbSponsorID,
+                                                      ULONG ulSponsorIDLen, HANDLE* phKeyHandle);
+
+/* The sponsor's second step, with the responder's keys and id. */
+ULONG DEVAPI SKF_GenerateKeyWithECC(HANDLE hAgreementHandle, const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
+                                    const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
+                                    ULONG ulIDLen, HANDLE* phKeyHandle);
+ULONG DEVAPI SKF_GenerateKeyWithECCEx(HANDLE hAgreementHandle, BYTE bFlag,
+                                      const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
+                                      const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
+                                      ULONG ulIDLen, HANDLE* phKeyHandle);
+
 #ifdef __cplusplus
 }
 #endif

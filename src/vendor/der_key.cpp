@@ -4,7 +4,7 @@
 
 using namespace zrskf;
 
-ULONG DEVAPI ZRF_X509Der2RSAPRIVATEKEYBLOB(BYTE* pbDer, ULONG ulDerLen, RSAPRIVATEKEYBLOB* pBlob)
+ULONG DEVAPI ZRF_X509Der2RSAPRIVATEKEYBLOB(const BYTE* pbDer, ULONG ulDerLen, RSAPRIVATEKEYBLOB* pBlob)
 {
     return pbDer && pBlob && der_rsa_private_key_to_blob({pbDer, ulDerLen}, *pBlob) ? 0 : 1;
 }
