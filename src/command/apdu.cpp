@@ -104,8 +104,9 @@ apdu_result apdu::parse(byte_view bytes)
     const auto read_length = [&]() -> size_t { return extended ? body.u16() : body.u8(); };
     body.skip(extended ? 1 : 0);
 
+    // An Lc is never zero, so such a field is an Le.
     const size_t length = read_length();
-    if (body.remaining() == 0) {
+    if (length == 0 || body.remaining() == 0) {
         cse = make_case(2, extended);
         le = expected_length(length, extended);
     } else if (length > body.remaining()) {

@@ -26,15 +26,19 @@ exec_result read_acknowledgement(device_handle dev)
     return is_hid(dev) ? channel().receive_raw(dev, {}, {}, length) : exec_result::done;
 }
 
-// A missing acknowledgement is no failure here.
+// A missing acknowledgement is no failure here, and leaves no status word.
 exec_result send_setting(device_handle dev, const vendor_block& block, byte_view data,
                          size_t limit = SIZE_MAX)
 {
     if (data.size() > limit) return exec_result::data_too_long;
 
-    const exec_result result = channel().send_raw(dev, block, data);
-    if (result == exec_result::done) read_acknowledgement(dev);
-    return result;
+    if (const exec_result result = channel().send_raw(dev, block, data); result != exec_result::done)
+        return result;
+
+    const u32 last_word = get_last_sw();
+    read_acknowledgement(dev);
+    g_w = last_word;
+    return exec_result::done;
 }
 
 // A storage device is asked and answers in one request. A HID token must be sent the block first.
