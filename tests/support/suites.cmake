@@ -21,6 +21,8 @@ target_link_libraries(test_support PUBLIC googletest sim_bus sim_token)
 target_precompile_headers(test_support PRIVATE <algorithm> <future> <gtest/gtest.h>)
 if(WIN32)
     target_sources(test_support PRIVATE support/win32/child_process.cpp)
+else()
+    target_sources(test_support PRIVATE support/openssl.cpp)
 endif()
 
 # The library as a host gets it: the public headers, and on Windows the finished DLL.
