@@ -54,7 +54,7 @@ transmit_result dev_channel::transmit(device_handle handle, apdu& command)
 }
 
 exec_result dev_channel::transmit_raw(device_handle handle, byte_view command, byte_span answer,
-                                      size_t& length)
+                                      size_t& length) const
 {
     zr_logger::log("[raw data]send");
     device_base* device = find_device(handle);
@@ -64,7 +64,7 @@ exec_result dev_channel::transmit_raw(device_handle handle, byte_view command, b
     return exec_result::done;
 }
 
-exec_result dev_channel::send_raw(device_handle handle, const vendor_block& block, byte_view data)
+exec_result dev_channel::send_raw(device_handle handle, const vendor_block& block, byte_view data) const
 {
     device_base* device = find_device(handle);
     if (!device || device->send_raw(block, data) != transport_ok) return local_failure(sw::send_failed);
@@ -72,7 +72,7 @@ exec_result dev_channel::send_raw(device_handle handle, const vendor_block& bloc
 }
 
 exec_result dev_channel::receive_raw(device_handle handle, const vendor_block& block, byte_span data,
-                                     size_t& length)
+                                     size_t& length) const
 {
     device_base* device = find_device(handle);
     if (!device) return local_failure(sw::send_failed);
@@ -93,7 +93,7 @@ bool dev_channel::check_lost(device_handle handle)
 }
 
 u32 dev_channel::device_transmit(device_handle handle, byte_view command, u32 timeout_ms, byte_span answer,
-                                 size_t& length)
+                                 size_t& length) const
 {
     device_base* device = find_device(handle);
     if (!device) return sw::not_listed;

@@ -31,10 +31,11 @@ public:
     transmit_result transmit(device_handle handle, apdu& command);
 
     // Bytes as they are. They are never logged: they may hold a PIN.
-    exec_result transmit_raw(device_handle handle, byte_view command, byte_span answer, size_t& length);
+    exec_result transmit_raw(device_handle handle, byte_view command, byte_span answer, size_t& length) const;
 
-    exec_result send_raw(device_handle handle, const vendor_block& block, byte_view data);
-    exec_result receive_raw(device_handle handle, const vendor_block& block, byte_span data, size_t& length);
+    exec_result send_raw(device_handle handle, const vendor_block& block, byte_view data) const;
+    exec_result receive_raw(device_handle handle, const vendor_block& block, byte_span data,
+                            size_t& length) const;
 
     // Asks the device whether it is there. One that is not is closed and dropped from the list.
     bool check_lost(device_handle handle);
@@ -45,7 +46,7 @@ public:
 private:
     // Returns the local status word of the exchange, or sw::ok.
     u32 device_transmit(device_handle handle, byte_view command, u32 timeout_ms, byte_span answer,
-                        size_t& length);
+                        size_t& length) const;
 
     device_manager& devices_;
 };

@@ -13,7 +13,8 @@ mac4 sm4_cbc_mac4(sm4_key key, std::span<const u8, sm4_block_size> iv, byte_view
     secure_array<sm4_block_size> state;
     copy_bytes(iv, state);
     for (byte_view rest = padded; !rest.empty();) {
-        std::ranges::transform(state, take_piece(rest, sm4_block_size), state.begin(), std::bit_xor<u8>());
+        std::ranges::transform(state, take_piece(rest, sm4_block_size), state.begin(),
+                               [](u8 a, u8 b) { return static_cast<u8>(a ^ b); });
         cipher.transform(state);
     }
 

@@ -114,7 +114,7 @@ inline void append_bytes(secure_bytes& bytes, byte_view more)
 template <class T>
 requires std::is_trivially_copyable_v<T>
 struct wiped : T {
-    wiped() : T{} {}
+    wiped() : T() {}
     wiped(const wiped&) = default;
     wiped& operator=(const wiped&) = default;
     ~wiped() { wipe(static_cast<T*>(this), sizeof(T)); }

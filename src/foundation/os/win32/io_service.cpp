@@ -13,7 +13,7 @@ HMODULE g_ieframe = nullptr;
 protected_mode_answer os_query_protected_mode()
 {
     if (!g_ieframe) g_ieframe = LoadLibraryExA("ieframe.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    const FARPROC function = g_ieframe ? GetProcAddress(g_ieframe, "IEIsProtectedModeProcess") : nullptr;
+    FARPROC function = g_ieframe ? GetProcAddress(g_ieframe, "IEIsProtectedModeProcess") : nullptr;
     if (!function) return {E_FAIL, false};
 
     using query = HRESULT(WINAPI*)(BOOL*);

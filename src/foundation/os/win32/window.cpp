@@ -44,7 +44,7 @@ void set_procedure(HWND window, WNDPROC procedure)
 // The address in user32 itself: the name DefWindowProcA may stand for an import stub in this library.
 WNDPROC default_procedure()
 {
-    const FARPROC function = GetProcAddress(GetModuleHandleA("user32.dll"), "DefWindowProcA");
+    FARPROC function = GetProcAddress(GetModuleHandleA("user32.dll"), "DefWindowProcA");
     return reinterpret_cast<WNDPROC>(reinterpret_cast<void*>(function));
 }
 
@@ -71,7 +71,7 @@ struct os_window::state {
 
 std::unique_ptr<os_window> os_window::create(const std::string& class_name, broadcast_handler handler)
 {
-    auto created = std::make_unique<os_window>(std::make_unique<state>(class_name));
+    auto created = std::make_unique<os_window>(std::make_unique<state>(state{class_name}));
 
     // A class can outlive the library, so only the window points at code in here. Registering fails
     // when the class is left from an earlier window, which is as good.
