@@ -46,9 +46,11 @@ ULONG generate_mac(const dev_ref& at, sm4_key key, byte_view iv, byte_view data,
     if (const ULONG error = load_device_key(at, SGD_SM4_ECB, key, key_handle)) return error;
     zr_logger::log("leave SKF_SetSymmKeyEx(), ret=%08x", SAR_OK);
 
+    // A PIN reload uses its key as the IV too.
+    const cipher_parameters parameters{.iv = iv, .iv_is_secret = std::ranges::equal(iv, key)};
     HANDLE mac_handle = nullptr;
     zr_logger::log("enter SKF_MacInitEx()");
-    if (const ULONG error = start(*find_key(key_handle), {iv}, mac_handle)) return error;
+    if (const ULONG error = start(*find_key(key_handle), parameters, mac_handle)) return error;
     zr_logger::log("leave SKF_MacInitEx(), ret=%08x", SAR_OK);
 
     api_call stage(frame::unlocked, "SKF_MacEx", ", ulDataLen=%ld", data.size());

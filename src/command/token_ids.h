@@ -25,6 +25,7 @@ struct cipher_parameters {
     byte_view iv;
     u32 padding = 0;
     u32 feedback_bits = 0;
+    bool iv_is_secret = false;
 };
 
 } // namespace zrskf

@@ -39,7 +39,9 @@ TEST_F(pin_commands, carry_four_bytes_of_a_mac_that_the_token_computed_under_the
 
     expect_mac("C1C2C3C4C5C6C7C8 00*8");
     script_.expect("C4 34 00 00 000016 A1A2 0C9C19F82E9DCA6A28A588881A93143F D1D2D3D4", "9000");
+    const log_mark reload_log;
     EXPECT_EQ(app_reload_pin(dev_, dev_id_, challenge_, app, "new-pin"), exec_result::done);
+    EXPECT_FALSE(reload_log.reveals(challenge_)) << "here the challenge is the key";
 
     for (const bytes& secret : {"'12345678'"_hex, "'new-pin'"_hex, hex(pin_key), "D1D2D3D4"_hex})
         EXPECT_FALSE(log_.reveals(secret)) << to_hex(secret);

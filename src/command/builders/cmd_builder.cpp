@@ -79,8 +79,9 @@ byte_writer cmd_builder::file_range(u16 app_id, u16 offset, size_t length, std::
 
 byte_writer cmd_builder::operation_start(key_address key, const cipher_parameters& parameters)
 {
-    const auto& [iv, padding, feedback_bits] = parameters;
-    return std::move(about(key).u16(iv.size()).bytes(iv).u32(padding).u32(feedback_bits));
+    const byte_view iv = parameters.iv;
+    return std::move(
+        about(key).u16(iv.size()).bytes(iv).u32(parameters.padding).u32(parameters.feedback_bits));
 }
 
 } // namespace zrskf

@@ -8,7 +8,9 @@ namespace zrskf {
 struct mac_cmd_builder : cmd_builder {
     static apdu_holder MacInit(key_address key, const cipher_parameters& parameters)
     {
-        return command("MacInit", {0x80, 0xBC, 0x00, 0x00}).data(operation_start(key, parameters));
+        command row("MacInit", {0x80, 0xBC, 0x00, 0x00});
+        if (parameters.iv_is_secret) row.secret();
+        return row.data(operation_start(key, parameters));
     }
 
     static apdu_holder Mac(key_address key, byte_view data)
