@@ -79,11 +79,13 @@ ULONG encrypt_message(const key_ref& at, const cipher_io& io)
 ULONG decrypt_message(const key_ref& at, const cipher_io& io)
 {
     if (const auto result = io.ends_before(io.input_size)) return *result;
-    if (io.input_size % at.key.block_size() != 0) {
-        *io.output_size = io.input_size;
-        return SAR_INDATALENERR;
-    }
-    return whole_message(at, cipher_direction::decrypt, io);
+    const ULONG result = io.input_size % at.key.block_size() == 0
+                             ? whole_message(at, cipher_direction::decrypt, io)
+                             : SAR_INDATALENERR;
+
+    // A call that had the room leaves the predicted length, unless it knows better.
+    if (result != SAR_OK && result != SAR_BUFFER_TOO_SMALL) *io.output_size = io.input_size;
+    return result;
 }
 
 } // namespace

@@ -212,9 +212,11 @@ ULONG DEVAPI SKF_ExtECCEncrypt(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKe
         if (const ULONG error = error_of(app_ex_ecc_encrypt(
                 at.transport(), ecc_pubkey_record(*pECCPubKeyBlob), {pbPlainText, ulPlainTextLen}, record)))
             return error;
-        if (ecccipherblob_from_token(record.view(), ulPlainTextLen, *pCipherText)) return SAR_OK;
+        if (ecccipherblob_from_token(record.view(), ulPlainTextLen, *pCipherText) &&
+            pCipherText->CipherLen == ulPlainTextLen)
+            return SAR_OK;
 
-        // A CipherLen beyond the blob's room must not stay in it.
+        // A shorter ciphertext has lost data, and a CipherLen beyond the blob's room must not stay in it.
         *pCipherText = {};
         return SAR_FAIL;
     });
