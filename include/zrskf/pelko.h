@@ -106,13 +106,15 @@ ULONG PELKOAPI PelkoWriteCert(const BYTE* pbCert, DEVHANDLE hDev);
 /* Needs 64 bytes of room, and writes no NUL: zero the buffer first. */
 ULONG PELKOAPI PelkoGetContainerName(char* pName, DEVHANDLE hDev);
 
-/* Makes the signing key pair. The length is 1024 or 2048 bits on entry, and the blob's size afterwards. */
+/* Makes the signing key pair, in place of the container's earlier one. The length is 1024 or 2048 bits on
+ * entry, and the blob's size afterwards. */
 ULONG PELKOAPI PelkoGenRSAKey(RSAPUBLICKEYBLOB* pBlob, ULONG* pulBitsLen, DEVHANDLE hDev);
 
 /* Gives an RSAPUBLICKEYBLOB. */
 ULONG PELKOAPI PelkoGetPubKey(BYTE* pbBlob, ULONG* pulBlobLen, DEVHANDLE hDev);
 
-/* Imports the exchange key pair; see SKF_ImportRSAKeyPair. */
+/* Imports the exchange key pair; see SKF_ImportRSAKeyPair. The container's signing key unwraps it, so keep
+ * PELKO_CERT_SIGNING selected for this call. */
 ULONG PELKOAPI PelkoImportRSAKey(const BYTE* pbEncryptedData, ULONG ulEncryptedDataLen,
                                  const BYTE* pbWrappedKey, ULONG ulWrappedKeyLen, ULONG ulSymAlgId,
                                  DEVHANDLE hDev);
@@ -163,7 +165,8 @@ ULONG PELKOAPI PelkoECCSignDigest(const BYTE* pbData, ULONG ulDataLen, BYTE bHas
                                   ULONG ulIDLen, BYTE* pbSignature, ULONG* pulSignLen, DEVHANDLE hDev);
 
 /* Encrypt n bytes, at most 860, into a record of 108 + n, and decrypt one with the selected key. The
- * record is C1 (x and y), C2 and C3, each after its length as 4 little-endian bytes. */
+ * record is C1 (x and y), C2 and C3, each after its length as 4 little-endian bytes. The room for it is not
+ * checked: its length is only written. */
 ULONG PELKOAPI PelkoExtECCEncrypt(const BYTE* pbPlainText, ULONG ulPlainTextLen, const BYTE* pbPubKey,
                                   ULONG ulReserved, BYTE* pbCipher, ULONG* pulCipherLen, DEVHANDLE hDev);
 ULONG PELKOAPI PelkoECCDecrypt(const BYTE* pbCipher, ULONG ulReserved, BYTE* pbPlainText,

@@ -1,6 +1,7 @@
 #include "product/logon_check.h"
 
 #include "foundation/logger.h"
+#include "foundation/once.h"
 #include "foundation/os/logon.h"
 #include "foundation/os/system.h"
 #include "foundation/text.h"
@@ -13,6 +14,8 @@ constexpr u32 services_session = 0;
 // The programs through which a user logs on or unlocks, and which therefore run while the screen is locked.
 constexpr std::array<std::string_view, 5> logon_programs{"LogonUI.exe", "vchost.exe", "lsass.exe",
                                                          "winlogon.exe", "rundll32.exe"};
+
+once g_first_desktop_use;
 
 } // namespace
 
@@ -30,6 +33,8 @@ bool may_use_token_now()
                             [&](std::string_view program) { return str_contains(path, program); }))
         return true;
 
+    // The desktop functions are imports like any other, so the line only marks their first use.
+    g_first_desktop_use.run([] { zr_logger::log("LoadLibrary user32.dll"); });
     const bool locked = os_is_workstation_locked();
     if (locked) zr_logger::log("IsWorkStation Locked ");
     return !locked;

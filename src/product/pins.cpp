@@ -18,7 +18,7 @@ constexpr u32 tries_left_error = 0x63C0;
 // A PIN as the standard functions take it: with a NUL, and wiped afterwards.
 class pin_text {
 public:
-    pin_text(const BYTE* pin, BYTE size) : valid_(pin && size <= max_pin_size)
+    pin_text(const BYTE* pin, BYTE size) : valid_((pin || size == 0) && size <= max_pin_size)
     {
         if (valid_) std::copy_n(pin, size, text_.begin());
     }
@@ -68,7 +68,7 @@ ULONG verify_pin(DEVHANDLE device, ULONG type, const BYTE* pin, BYTE size, ULONG
 {
     return product_call([&] {
         const pin_text text(pin, size);
-        return pin && g_pelko_context.reopen_app(device) == SAR_OK && text.is_valid() &&
+        return (pin || size == 0) && g_pelko_context.reopen_app(device) == SAR_OK && text.is_valid() &&
                SKF_VerifyPIN(g_pelko_context.app_handle.of(device), type, text.c_str(), &tries_left) ==
                    SAR_OK;
     });

@@ -58,11 +58,17 @@ void write_pair(byte_view first, byte_view second, BYTE* output, ULONG& length)
     length = 2 * sm2_value_size;
 }
 
-// It fails for an RSA key, whose blob is larger.
+// It fails for an RSA key, whose blob has another size.
 bool export_key(HCONTAINER container, u8 selector, ECCPUBLICKEYBLOB& key)
 {
-    ULONG size = sizeof key;
-    return SKF_ExportPublicKey(container, selector, record_bytes(key).data(), &size) == SAR_OK;
+    constexpr ULONG blob_room = 1024;
+
+    std::array<u8, blob_room> blob{};
+    ULONG size = blob_room;
+    if (SKF_ExportPublicKey(container, selector, blob.data(), &size) != SAR_OK || size != sizeof key)
+        return false;
+    copy_bytes(byte_view(blob).first(size), record_bytes(key));
+    return true;
 }
 
 bool sign(HCONTAINER container, const BYTE* hash, ULONG size, BYTE* output, ULONG& length)
