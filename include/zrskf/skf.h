@@ -310,8 +310,9 @@ ZRSKF_ASSERT_SIZE(FILEATTRIBUTE, 44);
 /* ---- Devices ---- */
 
 /* Lists the attached tokens by name. bPresent makes no difference. With none attached the result is
- * SAR_DEVICE_REMOVED and the length 0. The length given for a NULL list is an estimate, and can be too
- * small for names of 32 characters: be ready for SAR_BUFFER_TOO_SMALL. */
+ * SAR_DEVICE_REMOVED and the length 0; when none is admitted and gives a name, SAR_FAIL. The length given
+ * for a NULL list is an estimate, and can be too small for names of 32 characters: be ready for
+ * SAR_BUFFER_TOO_SMALL. */
 ULONG DEVAPI SKF_EnumDev(BOOL bPresent, LPSTR szNameList, ULONG* pulSize);
 
 /* Blocks until a token is inserted or removed, and gives the names as a list and a DEV_EVENT_ value. The
@@ -319,7 +320,8 @@ ULONG DEVAPI SKF_EnumDev(BOOL bPresent, LPSTR szNameList, ULONG* pulSize);
  * the library meanwhile. A cancelled wait gives SAR_NOT_EVENTERR. */
 ULONG DEVAPI SKF_WaitForDevEvent(LPSTR szDevName, ULONG* pulDevNameLen, ULONG* pulEvent);
 
-/* Ends a wait, from any thread. Between two waits it ends the next one. Before the first it does nothing. */
+/* Ends a wait, from any thread. After a wait that gave an event, it ends that thread's next one. Before the
+ * first wait, and after a cancelled one, it does nothing. */
 ULONG DEVAPI SKF_CancelWaitForDevEvent(void);
 
 /* Gives a new handle on every call. An unknown name, or a token that cannot be opened, gives
@@ -363,7 +365,8 @@ ULONG DEVAPI SKF_ChangeDevAuthKey(DEVHANDLE hDev, const BYTE* pbKeyValue, ULONG 
 
 /* ---- Applications ---- */
 
-/* Creates and opens an application. The name is silently cut at 32 characters and each PIN at 16. The
+/* Creates and opens an application. Each PIN is silently cut at 16 characters. A name is cut at 32 for the
+ * creation but not for the opening, so a longer one leaves an application behind and gives an error. The
  * rights are SECURE_ values. The token wants device authentication. */
 ULONG DEVAPI SKF_CreateApplication(DEVHANDLE hDev, const char* szAppName, const char* szAdminPin,
                                    ULONG dwAdminPinRetryCount, const char* szUserPin,
@@ -397,7 +400,9 @@ ULONG DEVAPI SKF_GetApplicationInfoEx(HAPPLICATION hApplication, BYTE* pbFlag1, 
 
 /* The type is ADMIN_TYPE or USER_TYPE. A wrong PIN gives SAR_PIN_INCORRECT, or SAR_PIN_LOCKED, and the
  * tries left; success does not write that count. A PIN of more than 63 characters gives SAR_PIN_LEN_RANGE.
- * Keep PINs to 16 characters: verifying and changing derive different keys from longer ones. */
+ * Keep PINs to 16 characters: verifying and changing derive different keys from longer ones.
+ * Each change or unblock with a new PIN loads a key as SKF_SetSymmKey does, and leaves it on the token. When
+ * the token has no room for it the change is refused, until SKF_ClearSymmKey. */
 
 /* Logs this handle in. With a NULL or empty PIN it waits for a fingerprint instead, until
  * SKF_CancelVerifyFinger makes it return SAR_EX_CANCELLED. */
@@ -509,8 +514,8 @@ ULONG DEVAPI SKF_ReadFile(HAPPLICATION hApplication, const char* szFileName, ULO
 ULONG DEVAPI SKF_WriteFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset,
                            const BYTE* pbData, ULONG ulSize);
 
-/* The same in the key's application, with data that travels enciphered under the session key. The buffer
- * must not be NULL. */
+/* The same in the key's application, with data that travels under the session key: the token applies the
+ * key, and the library passes the bytes on unchanged. The buffer must not be NULL. */
 ULONG DEVAPI SKF_EncryptWriteFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, const BYTE* pbData,
                                   ULONG ulSize);
 ULONG DEVAPI SKF_EncryptReadFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, ULONG ulSize,
@@ -586,7 +591,8 @@ ULONG DEVAPI SKF_EnableFinger(HAPPLICATION hApplication, ULONG ulPINType, BOOL b
  * 3DES168 and AES192, 32 for AES256, otherwise 16. A token has room for only a few keys. */
 
 /* Loads a plain key that belongs to no container. When the token has no room, the first key of the first
- * open container is destroyed for it and that handle ends. An unknown device gives SAR_INVALIDHANDLEERR. */
+ * open container of the first open application, if there is one, is destroyed for it and that handle ends.
+ * An unknown device gives SAR_INVALIDHANDLEERR. */
 ULONG DEVAPI SKF_SetSymmKey(DEVHANDLE hDev, const BYTE* pbKey, ULONG ulAlgID, HANDLE* phKey);
 
 /* Load a plain key, or have the token make one. When it has no room, its key number 8 in this container is
