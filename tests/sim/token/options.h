@@ -13,7 +13,7 @@ struct token_options {
     std::string label = "Simulated token";
     std::string serial_number = "0123456789ABCDEF";
     std::string hardware_serial = "HW-0000-0001";
-    std::string oem_id; // none leaves the OEM area erased
+    std::string oem_id{}; // none leaves the OEM area erased
     std::string device_key = "placeholder-key!";
     std::string confirmation_tag = "CONFIRM!";
 
@@ -24,7 +24,7 @@ struct token_options {
     // The most data that one command may carry. A value below 64 is stated, but the default holds.
     static constexpr std::uint16_t default_max_data_length = 1056;
     std::uint16_t max_data_length = default_max_data_length;
-    std::optional<std::uint32_t> high_speed_size; // none: the token has no high-speed channel
+    std::optional<std::uint32_t> high_speed_size{}; // none: the token has no high-speed channel
 
     std::uint32_t capacity = 0x40000; // bytes for files and certificates
     std::size_t oem_area_size = 4096;
