@@ -26,7 +26,8 @@ ULONG deliver_public_key(byte_view answer, BYTE* output, ULONG& length)
 {
     byte_reader reader(answer);
     const u32 bits = reader.u32();
-    if (answer.size() <= max_sm2_key_answer) {
+    // An RSA key that was cut short must not pass for an SM2 key.
+    if (answer.size() <= max_sm2_key_answer && bits != 1024 && bits != 2048) {
         ECCPUBLICKEYBLOB key{};
         return ecc_point_from_token(reader, key) ? deliver(record_bytes(key), output, length) : SAR_FAIL;
     }

@@ -37,8 +37,7 @@ struct decryption {
     ULONG deliver_answer(exec_result result, const answer_buffer& plain) const
     {
         if (const ULONG error = error_of(result)) return error;
-        return plain.size() == 0 && cipher_size() != 0 ? SAR_FAIL
-                                                       : deliver(plain.view(), output, *output_size);
+        return plain.size() < cipher_size() ? SAR_FAIL : deliver(plain.view(), output, *output_size);
     }
 };
 

@@ -181,6 +181,8 @@ TEST_F(sm2, a_short_answer_or_a_refused_key_leaves_the_outputs_unwritten)
     EXPECT_EQ(SKF_GenECCKeyPair(cont_, SGD_SM2_1, &key), SAR_FAIL);
     EXPECT_EQ(call(SKF_ECCSignData, cont_, digest_, &signature_), SAR_FAIL);
     EXPECT_EQ(call(SKF_ECCDecrypt, cont_, as_cipher(cipher_), out), SAR_FAIL);
+    script().expect("C0 28 ...", "11 9000");
+    EXPECT_EQ(call(SKF_ECCDecrypt, cont_, as_cipher(cipher_), out), SAR_FAIL);
 
     for (const auto& [first, second] :
          {std::pair("11*63 9000", "11*136 9000"), {"11*64 9000", "11*135 9000"}}) {
