@@ -20,6 +20,7 @@ struct machine_state {
     std::map<system_call, refusal> refusals;
     std::vector<std::uint32_t> sleeps;
     std::function<void(std::uint32_t)> sleep_hook;
+    std::function<void()> listen_hook;
 };
 
 using machine = guarded<machine_state>;
@@ -91,6 +92,11 @@ bool is_listening()
     return g_listeners > 0;
 }
 
+void on_listen(std::function<void()> hook)
+{
+    machine()->listen_hook = std::move(hook);
+}
+
 void reset_machine()
 {
     *machine() = {};
@@ -142,6 +148,8 @@ logon_session platform::logon()
 platform::listener::listener()
 {
     ++g_listeners;
+    const auto hook = machine()->listen_hook;
+    if (hook) hook();
 }
 
 platform::listener::~listener()

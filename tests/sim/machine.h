@@ -70,6 +70,9 @@ void broadcast(std::uint32_t event_type, const std::string& name,
 std::vector<std::string> windows();
 bool is_listening();
 
+// The hook runs on a thread that is about to wait for such a message.
+void on_listen(std::function<void()> hook);
+
 // Back to how the process started, but for the clock, the log's content and the windows.
 void reset_machine();
 

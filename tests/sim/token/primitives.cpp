@@ -1,5 +1,7 @@
 #include "sim/token/primitives.h"
 
+#include "sim/guarded.h"
+
 #include <gcrypt.h>
 
 #include <algorithm>
@@ -80,12 +82,15 @@ void start_libgcrypt()
 
 bytes random_bytes(std::size_t count)
 {
-    static std::mutex mutex;
-    static std::mt19937 engine;
-    const std::lock_guard lock(mutex);
+    const guarded<std::mt19937> engine;
     bytes random(count);
-    std::ranges::generate(random, [] { return static_cast<u8>(engine()); });
+    std::ranges::generate(random, [&] { return static_cast<u8>((*engine)()); });
     return random;
+}
+
+void restart_random_bytes()
+{
+    guarded<std::mt19937>()->seed();
 }
 
 hash_kind hash_of_code(u8 code)

@@ -8,6 +8,7 @@ void start_libgcrypt();
 
 // Fast and the same in every run: good for tests and for nothing else.
 bytes random_bytes(std::size_t count);
+void restart_random_bytes();
 
 // The values are the hash codes of the commands.
 enum class hash_kind : u8 { sm3 = 1, sha1 = 2, sha256 = 3, md5 = 0x81 };
