@@ -32,7 +32,8 @@ struct any_argument {
 };
 
 template <class Function, size_t... Index>
-ULONG call_with(Function* function, std::span<const std::uintptr_t> words, std::index_sequence<Index...>)
+ULONG call_with(Function* function, [[maybe_unused]] std::span<const std::uintptr_t> words,
+                std::index_sequence<Index...>)
 {
     return static_cast<ULONG>(function(any_argument{words[Index]}...));
 }
