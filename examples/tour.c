@@ -27,10 +27,10 @@
 #define SM2_SIZE 32 /* of a coordinate, and of each half of a signature */
 
 /* Every function gives SAR_OK or an error. The steps below do the same, and end at the first error. */
-#define TRY(call)                                                                                            \
-    do {                                                                                                     \
-        const ULONG error = (call);                                                                          \
-        if (error != SAR_OK) return report(#call, error);                                                    \
+#define TRY(call)                                                                                                      \
+    do {                                                                                                               \
+        const ULONG error = (call);                                                                                    \
+        if (error != SAR_OK) return report(#call, error);                                                              \
     } while (0)
 
 static ULONG report(const char* call, ULONG error)
@@ -72,8 +72,7 @@ static ULONG print_information(DEVHANDLE device)
     printf("    manufacturer   %.64s\n", info.Manufacturer);
     printf("    serial number  %.32s\n", info.SerialNumber);
     printf("    firmware       %d.%d\n", info.FirmwareVersion.major, info.FirmwareVersion.minor);
-    printf("    free space     %lu of %lu bytes\n", (unsigned long)info.FreeSpace,
-           (unsigned long)info.TotalSpace);
+    printf("    free space     %lu of %lu bytes\n", (unsigned long)info.FreeSpace, (unsigned long)info.TotalSpace);
     return SAR_OK;
 }
 
@@ -168,8 +167,8 @@ static ULONG use_own_application(DEVHANDLE device)
 {
     HAPPLICATION application;
 
-    TRY(SKF_CreateApplication(device, APPLICATION, ADMIN_PIN, PIN_TRIES, USER_PIN, PIN_TRIES,
-                              SECURE_USER_ACCOUNT, &application));
+    TRY(SKF_CreateApplication(device, APPLICATION, ADMIN_PIN, PIN_TRIES, USER_PIN, PIN_TRIES, SECURE_USER_ACCOUNT,
+                              &application));
     printf("Created the application %s.\n", APPLICATION);
 
     ULONG result = log_in(application);
@@ -203,8 +202,7 @@ static ULONG tour(const BYTE* device_key)
 
 static BOOL parse_key(const char* digits, BYTE* key)
 {
-    if (strlen(digits) != 2 * SM4_SIZE || digits[strspn(digits, "0123456789abcdefABCDEF")] != '\0')
-        return FALSE;
+    if (strlen(digits) != 2 * SM4_SIZE || digits[strspn(digits, "0123456789abcdefABCDEF")] != '\0') return FALSE;
 
     for (size_t i = 0; i < SM4_SIZE; ++i) {
         const char pair[] = {digits[2 * i], digits[2 * i + 1], '\0'};

@@ -59,9 +59,8 @@ ULONG PELKOAPI PelkoGetRandom(ULONG ulLen, BYTE* pbRandom, DEVHANDLE hDev);
 /* ERASES THE TOKEN: deletes every application on it, and creates the product's. The retry counts are 4 to
  * 16. The token must have the device-authentication key that the library was built with. Verify a PIN
  * afterwards. */
-ULONG PELKOAPI PelkoInitKey(const BYTE* pbUserPin, BYTE bUserPinLen, ULONG ulUserRetryCount,
-                            const BYTE* pbAdminPin, BYTE bAdminPinLen, ULONG ulAdminRetryCount,
-                            DEVHANDLE hDev);
+ULONG PELKOAPI PelkoInitKey(const BYTE* pbUserPin, BYTE bUserPinLen, ULONG ulUserRetryCount, const BYTE* pbAdminPin,
+                            BYTE bAdminPinLen, ULONG ulAdminRetryCount, DEVHANDLE hDev);
 
 /* Log in, in place of any earlier login. The first sets the thread's last error to 0x63C0, plus the tries
  * left after a wrong PIN. A length of 0 waits for a fingerprint. */
@@ -69,25 +68,24 @@ ULONG PELKOAPI PelkoVerifyUserPin(const BYTE* pbPin, BYTE bPinLen, DEVHANDLE hDe
 ULONG PELKOAPI PelkoVerifyAdminPin(const BYTE* pbPin, BYTE bPinLen, DEVHANDLE hDev);
 
 /* Change a PIN, or set the user's with the administrator's. */
-ULONG PELKOAPI PelkoChangeUserPin(const BYTE* pbOldPin, BYTE bOldPinLen, const BYTE* pbNewPin,
-                                  BYTE bNewPinLen, DEVHANDLE hDev);
-ULONG PELKOAPI PelkoChangeAdminPin(const BYTE* pbOldPin, BYTE bOldPinLen, const BYTE* pbNewPin,
-                                   BYTE bNewPinLen, DEVHANDLE hDev);
-ULONG PELKOAPI PelkoUnlockPin(const BYTE* pbAdminPin, BYTE bAdminPinLen, const BYTE* pbNewUserPin,
-                              BYTE bNewUserPinLen, DEVHANDLE hDev);
+ULONG PELKOAPI PelkoChangeUserPin(const BYTE* pbOldPin, BYTE bOldPinLen, const BYTE* pbNewPin, BYTE bNewPinLen,
+                                  DEVHANDLE hDev);
+ULONG PELKOAPI PelkoChangeAdminPin(const BYTE* pbOldPin, BYTE bOldPinLen, const BYTE* pbNewPin, BYTE bNewPinLen,
+                                   DEVHANDLE hDev);
+ULONG PELKOAPI PelkoUnlockPin(const BYTE* pbAdminPin, BYTE bAdminPinLen, const BYTE* pbNewUserPin, BYTE bNewUserPinLen,
+                              DEVHANDLE hDev);
 
 /* ---- Files ---- */
 
 /* The functions of the same names in skf.h, on the product's application. */
-ULONG PELKOAPI PelkoCreateFile(const char* szFileName, ULONG ulFileSize, ULONG ulReadRights,
-                               ULONG ulWriteRights, DEVHANDLE hDev);
+ULONG PELKOAPI PelkoCreateFile(const char* szFileName, ULONG ulFileSize, ULONG ulReadRights, ULONG ulWriteRights,
+                               DEVHANDLE hDev);
 ULONG PELKOAPI PelkoDeleteFile(const char* szFileName, DEVHANDLE hDev);
 ULONG PELKOAPI PelkoEnumFiles(LPSTR szFileList, ULONG* pulSize, DEVHANDLE hDev);
 ULONG PELKOAPI PelkoGetFileInfo(const char* szFileName, FILEATTRIBUTE* pFileInfo, DEVHANDLE hDev);
-ULONG PELKOAPI PelkoReadFile(const char* szFileName, ULONG ulOffset, ULONG ulSize, BYTE* pbOutData,
-                             ULONG* pulOutLen, DEVHANDLE hDev);
-ULONG PELKOAPI PelkoWriteFile(const char* szFileName, ULONG ulOffset, const BYTE* pbData, ULONG ulSize,
-                              DEVHANDLE hDev);
+ULONG PELKOAPI PelkoReadFile(const char* szFileName, ULONG ulOffset, ULONG ulSize, BYTE* pbOutData, ULONG* pulOutLen,
+                             DEVHANDLE hDev);
+ULONG PELKOAPI PelkoWriteFile(const char* szFileName, ULONG ulOffset, const BYTE* pbData, ULONG ulSize, DEVHANDLE hDev);
 
 /* ---- RSA ---- */
 
@@ -115,17 +113,15 @@ ULONG PELKOAPI PelkoGetPubKey(BYTE* pbBlob, ULONG* pulBlobLen, DEVHANDLE hDev);
 
 /* Imports the exchange key pair; see SKF_ImportRSAKeyPair. The container's signing key unwraps it, so keep
  * PELKO_CERT_SIGNING selected for this call. */
-ULONG PELKOAPI PelkoImportRSAKey(const BYTE* pbEncryptedData, ULONG ulEncryptedDataLen,
-                                 const BYTE* pbWrappedKey, ULONG ulWrappedKeyLen, ULONG ulSymAlgId,
-                                 DEVHANDLE hDev);
+ULONG PELKOAPI PelkoImportRSAKey(const BYTE* pbEncryptedData, ULONG ulEncryptedDataLen, const BYTE* pbWrappedKey,
+                                 ULONG ulWrappedKeyLen, ULONG ulSymAlgId, DEVHANDLE hDev);
 
 /* Signs data that the host has hashed and encoded; see SKF_RSASignData. */
-ULONG PELKOAPI PelkoSign(const BYTE* pbData, ULONG ulDataLen, BYTE* pbSignature, ULONG* pulSignLen,
-                         DEVHANDLE hDev);
+ULONG PELKOAPI PelkoSign(const BYTE* pbData, ULONG ulDataLen, BYTE* pbSignature, ULONG* pulSignLen, DEVHANDLE hDev);
 
 /* Hash the data with PELKO_HASH_SHA1 or PELKO_HASH_SHA256, and sign or verify it with the selected key. */
-ULONG PELKOAPI PelkoSignDigest(const BYTE* pbData, ULONG ulDataLen, BYTE bHash, BYTE* pbSignature,
-                               ULONG* pulSignLen, DEVHANDLE hDev);
+ULONG PELKOAPI PelkoSignDigest(const BYTE* pbData, ULONG ulDataLen, BYTE bHash, BYTE* pbSignature, ULONG* pulSignLen,
+                               DEVHANDLE hDev);
 ULONG PELKOAPI PelkoVerifyDigest(const BYTE* pbSignature, ULONG ulSignLen, BYTE bHash, const BYTE* pbData,
                                  ULONG ulDataLen, DEVHANDLE hDev);
 
@@ -157,20 +153,19 @@ ULONG PELKOAPI PelkoECCImportKey(const ENVELOPEDKEYBLOB* pBlob, ULONG ulReserved
 
 /* Signs a digest of 32 bytes with the signing key. For any other length it returns 0x0A000006, which is
  * not 0: compare the result with PELKO_SUCCESS. */
-ULONG PELKOAPI PelkoECCSign(const BYTE* pbHash, ULONG ulHashLen, BYTE* pbSignature, ULONG* pulSignLen,
-                            DEVHANDLE hDev);
+ULONG PELKOAPI PelkoECCSign(const BYTE* pbHash, ULONG ulHashLen, BYTE* pbSignature, ULONG* pulSignLen, DEVHANDLE hDev);
 
 /* Hashes the data with PELKO_HASH_SM3 and the signer's id, and signs it with the signing key. */
-ULONG PELKOAPI PelkoECCSignDigest(const BYTE* pbData, ULONG ulDataLen, BYTE bHash, const BYTE* pbID,
-                                  ULONG ulIDLen, BYTE* pbSignature, ULONG* pulSignLen, DEVHANDLE hDev);
+ULONG PELKOAPI PelkoECCSignDigest(const BYTE* pbData, ULONG ulDataLen, BYTE bHash, const BYTE* pbID, ULONG ulIDLen,
+                                  BYTE* pbSignature, ULONG* pulSignLen, DEVHANDLE hDev);
 
 /* Encrypt n bytes, at most 860, into a record of 108 + n, and decrypt one with the selected key. The
  * record is C1 (x and y), C2 and C3, each after its length as 4 little-endian bytes. The room for it is not
  * checked: its length is only written. */
-ULONG PELKOAPI PelkoExtECCEncrypt(const BYTE* pbPlainText, ULONG ulPlainTextLen, const BYTE* pbPubKey,
-                                  ULONG ulReserved, BYTE* pbCipher, ULONG* pulCipherLen, DEVHANDLE hDev);
-ULONG PELKOAPI PelkoECCDecrypt(const BYTE* pbCipher, ULONG ulReserved, BYTE* pbPlainText,
-                               ULONG* pulPlainTextLen, DEVHANDLE hDev);
+ULONG PELKOAPI PelkoExtECCEncrypt(const BYTE* pbPlainText, ULONG ulPlainTextLen, const BYTE* pbPubKey, ULONG ulReserved,
+                                  BYTE* pbCipher, ULONG* pulCipherLen, DEVHANDLE hDev);
+ULONG PELKOAPI PelkoECCDecrypt(const BYTE* pbCipher, ULONG ulReserved, BYTE* pbPlainText, ULONG* pulPlainTextLen,
+                               DEVHANDLE hDev);
 
 #ifdef __cplusplus
 }

@@ -348,8 +348,7 @@ ULONG DEVAPI SKF_UnlockDev(DEVHANDLE hDev);
 
 /* Sends the bytes as they are, and gives the answer with its status word. The buffer must not be NULL.
  * Every failure, also an answer that does not fit, gives SAR_IO_SEND. */
-ULONG DEVAPI SKF_Transmit(DEVHANDLE hDev, const BYTE* pbCommand, ULONG ulCommandLen, BYTE* pbData,
-                          ULONG* pulDataLen);
+ULONG DEVAPI SKF_Transmit(DEVHANDLE hDev, const BYTE* pbCommand, ULONG ulCommandLen, BYTE* pbData, ULONG* pulDataLen);
 
 /* Fills the buffer from the token's generator, or leaves it untouched. */
 ULONG DEVAPI SKF_GenRandom(DEVHANDLE hDev, BYTE* pbRandom, ULONG ulRandomLen);
@@ -369,15 +368,13 @@ ULONG DEVAPI SKF_ChangeDevAuthKey(DEVHANDLE hDev, const BYTE* pbKeyValue, ULONG 
  * creation but not for the opening, so a longer one leaves an application behind and gives an error. The
  * rights are SECURE_ values. The token wants device authentication. */
 ULONG DEVAPI SKF_CreateApplication(DEVHANDLE hDev, const char* szAppName, const char* szAdminPin,
-                                   ULONG dwAdminPinRetryCount, const char* szUserPin,
-                                   ULONG dwUserPinRetryCount, ULONG dwCreateFileRights,
-                                   HAPPLICATION* phApplication);
+                                   ULONG dwAdminPinRetryCount, const char* szUserPin, ULONG dwUserPinRetryCount,
+                                   ULONG dwCreateFileRights, HAPPLICATION* phApplication);
 
 /* Rewrites the PINs, retry counts and rights of an application, and opens it. The arguments are as above. */
 ULONG DEVAPI SKF_UpdateApplication(DEVHANDLE hDev, const char* szAppName, const char* szAdminPin,
-                                   ULONG dwAdminPinRetryCount, const char* szUserPin,
-                                   ULONG dwUserPinRetryCount, ULONG dwCreateFileRights,
-                                   HAPPLICATION* phApplication);
+                                   ULONG dwAdminPinRetryCount, const char* szUserPin, ULONG dwUserPinRetryCount,
+                                   ULONG dwCreateFileRights, HAPPLICATION* phApplication);
 
 /* Gives a name list. One of more than 1024 bytes gives SAR_FAIL. */
 ULONG DEVAPI SKF_EnumApplication(DEVHANDLE hDev, LPSTR szAppName, ULONG* pulSize);
@@ -406,12 +403,11 @@ ULONG DEVAPI SKF_GetApplicationInfoEx(HAPPLICATION hApplication, BYTE* pbFlag1, 
 
 /* Logs this handle in. With a NULL or empty PIN it waits for a fingerprint instead, until
  * SKF_CancelVerifyFinger makes it return SAR_EX_CANCELLED. */
-ULONG DEVAPI SKF_VerifyPIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szPIN,
-                           ULONG* pulRetryCount);
+ULONG DEVAPI SKF_VerifyPIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szPIN, ULONG* pulRetryCount);
 
 /* Verifies the old PIN, which logs this handle in, and sets the new one. */
-ULONG DEVAPI SKF_ChangePIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szOldPin,
-                           const char* szNewPin, ULONG* pulRetryCount);
+ULONG DEVAPI SKF_ChangePIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szOldPin, const char* szNewPin,
+                           ULONG* pulRetryCount);
 
 /* pbDefaultPin may be NULL. It is not 0 while the PIN has never been changed. */
 ULONG DEVAPI SKF_GetPINInfo(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulMaxRetryCount,
@@ -437,19 +433,17 @@ ULONG DEVAPI SKF_RemoteUnblockPIN(HAPPLICATION hApplication, const BYTE* pbRespo
 
 /* These send blocks that the host prepared: at most 254 bytes to verify, otherwise 110. A second block,
  * and the new PIN, are cut at 16 bytes. */
-ULONG DEVAPI SKF_VerifyPinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbBlock,
-                             ULONG ulBlockLen, ULONG* pulRetryCount);
-ULONG DEVAPI SKF_ChangePinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbFirstBlock,
-                             ULONG ulFirstLen, const BYTE* pbSecondBlock, ULONG ulSecondLen,
+ULONG DEVAPI SKF_VerifyPinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbBlock, ULONG ulBlockLen,
                              ULONG* pulRetryCount);
+ULONG DEVAPI SKF_ChangePinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbFirstBlock, ULONG ulFirstLen,
+                             const BYTE* pbSecondBlock, ULONG ulSecondLen, ULONG* pulRetryCount);
 ULONG DEVAPI SKF_UnblockPinMS(HAPPLICATION hApplication, const BYTE* pbBlock, ULONG ulBlockLen,
                               const char* szNewUserPIN, ULONG* pulRetryCount);
 
 /* ---- Containers and certificates ---- */
 
 /* Login. The name has at most 39 characters. */
-ULONG DEVAPI SKF_CreateContainer(HAPPLICATION hApplication, const char* szContainerName,
-                                 HCONTAINER* phContainer);
+ULONG DEVAPI SKF_CreateContainer(HAPPLICATION hApplication, const char* szContainerName, HCONTAINER* phContainer);
 
 /* Login. The container's handles under this application handle end. */
 ULONG DEVAPI SKF_DeleteContainer(HAPPLICATION hApplication, const char* szContainerName);
@@ -458,8 +452,7 @@ ULONG DEVAPI SKF_DeleteContainer(HAPPLICATION hApplication, const char* szContai
 ULONG DEVAPI SKF_EnumContainer(HAPPLICATION hApplication, LPSTR szContainerName, ULONG* pulSize);
 
 /* Every call gives a new handle. An unknown name gives SAR_EX_CONTAINER_NOT_EXISTS. */
-ULONG DEVAPI SKF_OpenContainer(HAPPLICATION hApplication, const char* szContainerName,
-                               HCONTAINER* phContainer);
+ULONG DEVAPI SKF_OpenContainer(HAPPLICATION hApplication, const char* szContainerName, HCONTAINER* phContainer);
 
 /* The handle stays when the token refuses. */
 ULONG DEVAPI SKF_CloseContainer(HCONTAINER hContainer);
@@ -468,12 +461,11 @@ ULONG DEVAPI SKF_CloseContainer(HCONTAINER hContainer);
 ULONG DEVAPI SKF_GetContainerType(HCONTAINER hContainer, ULONG* pulContainerType);
 
 /* The type, the sizes of the two key pairs (0 for none) and whether each has a certificate. */
-ULONG DEVAPI SKF_GetContainerInfo(HCONTAINER hContainer, BYTE* pbType, ULONG* pulSignKeyBits,
-                                  ULONG* pulExchKeyBits, BYTE* pbHasSignCert, BYTE* pbHasExchCert);
+ULONG DEVAPI SKF_GetContainerInfo(HCONTAINER hContainer, BYTE* pbType, ULONG* pulSignKeyBits, ULONG* pulExchKeyBits,
+                                  BYTE* pbHasSignCert, BYTE* pbHasExchCert);
 
 /* The library does not look into a certificate. Asking for the length reads all of it, up to 65536 bytes. */
-ULONG DEVAPI SKF_ImportCertificate(HCONTAINER hContainer, BOOL bSignFlag, const BYTE* pbCert,
-                                   ULONG ulCertLen);
+ULONG DEVAPI SKF_ImportCertificate(HCONTAINER hContainer, BOOL bSignFlag, const BYTE* pbCert, ULONG ulCertLen);
 ULONG DEVAPI SKF_ExportCertificate(HCONTAINER hContainer, BOOL bSignFlag, BYTE* pbCert, ULONG* pulCertLen);
 
 /* Login. */
@@ -482,8 +474,7 @@ ULONG DEVAPI SKF_DeleteKeyPair(HCONTAINER hContainer, BOOL bSignFlag);
 
 /* Writes data whose meaning is the token's. It returns 1 when the token cannot be reached and 2 when it
  * refuses. */
-ULONG DEVAPI SKF_SetContainerExInfo(HCONTAINER hContainer, WORD wSelector, ULONG ulDataLen,
-                                    const BYTE* pbData);
+ULONG DEVAPI SKF_SetContainerExInfo(HCONTAINER hContainer, WORD wSelector, ULONG ulDataLen, const BYTE* pbData);
 
 /* ---- Files ---- */
 
@@ -492,8 +483,8 @@ ULONG DEVAPI SKF_SetContainerExInfo(HCONTAINER hContainer, WORD wSelector, ULONG
  * written. */
 
 /* The rights are SECURE_ values. A name that is too long gives SAR_NAMELENERR, a size SAR_INDATALENERR. */
-ULONG DEVAPI SKF_CreateFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulFileSize,
-                            ULONG ulReadRights, ULONG ulWriteRights);
+ULONG DEVAPI SKF_CreateFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulFileSize, ULONG ulReadRights,
+                            ULONG ulWriteRights);
 
 /* The token decides who may. */
 ULONG DEVAPI SKF_DeleteFile(HAPPLICATION hApplication, const char* szFileName);
@@ -511,15 +502,15 @@ ULONG DEVAPI SKF_ReadFile(HAPPLICATION hApplication, const char* szFileName, ULO
                           BYTE* pbOutData, ULONG* pulOutLen);
 
 /* The token applies the file's write rights. */
-ULONG DEVAPI SKF_WriteFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset,
-                           const BYTE* pbData, ULONG ulSize);
+ULONG DEVAPI SKF_WriteFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset, const BYTE* pbData,
+                           ULONG ulSize);
 
 /* The same in the key's application, with data that travels under the session key: the token applies the
  * key, and the library passes the bytes on unchanged. The buffer must not be NULL. */
 ULONG DEVAPI SKF_EncryptWriteFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, const BYTE* pbData,
                                   ULONG ulSize);
-ULONG DEVAPI SKF_EncryptReadFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, ULONG ulSize,
-                                 BYTE* pbOutData, ULONG* pulOutLen);
+ULONG DEVAPI SKF_EncryptReadFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, ULONG ulSize, BYTE* pbOutData,
+                                 ULONG* pulOutLen);
 
 /* ---- Fingerprints ---- */
 
@@ -529,27 +520,24 @@ ULONG DEVAPI SKF_EncryptReadFile(HANDLE hKey, const char* szFileName, ULONG ulOf
  * token's to define. */
 
 /* Create the application's fingerprint record. */
-ULONG DEVAPI SKF_InitializeFinger(HAPPLICATION hApplication, BYTE bValue1, BYTE bValue2, BYTE bValue3,
-                                  BYTE bValue4);
+ULONG DEVAPI SKF_InitializeFinger(HAPPLICATION hApplication, BYTE bValue1, BYTE bValue2, BYTE bValue3, BYTE bValue4);
 ULONG DEVAPI SKF_InitializeFingerEx(HAPPLICATION hApplication, BYTE bP1, BYTE bP2, BYTE bValue1, BYTE bValue2,
                                     BYTE bValue3, BYTE bValue4);
 
 /* A step that gives SAR_EX_WAITING for another press also says how many are left. */
 ULONG DEVAPI SKF_EnrollFingerInit(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId);
-ULONG DEVAPI SKF_EnrollFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId,
-                              ULONG* pulPressesLeft);
+ULONG DEVAPI SKF_EnrollFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId, ULONG* pulPressesLeft);
 ULONG DEVAPI SKF_CancelEnrollFinger(HAPPLICATION hApplication);
 
 /* Accept any enrolled finger. */
 ULONG DEVAPI SKF_VerifyFingerInit(HAPPLICATION hApplication, ULONG ulPINType);
-ULONG DEVAPI SKF_VerifyFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue,
-                              ULONG* pulRetryCount);
+ULONG DEVAPI SKF_VerifyFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue, ULONG* pulRetryCount);
 
 /* Accept one of at most 125 fingers. */
 ULONG DEVAPI SKF_VerifyFingersInit(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulCount,
                                    const ULONG* pulFingerIds);
-ULONG DEVAPI SKF_VerifyFingers(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulCount,
-                               const ULONG* pulFingerIds, ULONG* pulValue, ULONG* pulRetryCount);
+ULONG DEVAPI SKF_VerifyFingers(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulCount, const ULONG* pulFingerIds,
+                               ULONG* pulValue, ULONG* pulRetryCount);
 
 /* Accept a finger that is bound to the container's key. */
 ULONG DEVAPI SKF_VerifyContainerFingerInit(HAPPLICATION hApplication, ULONG ulPINType, HCONTAINER hContainer,
@@ -567,8 +555,8 @@ ULONG DEVAPI SKF_TestFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* p
  * flag. The name needs 64 bytes of room and is given without a NUL: zero the buffer first. */
 ULONG DEVAPI SKF_QueryFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue, BYTE* pbDescriptor,
                              LPSTR szContainerName, BYTE* pbFlag);
-ULONG DEVAPI SKF_GetFingerDescriptor(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId,
-                                     BYTE* pbDescriptor, LPSTR szContainerName, BYTE* pbFlag);
+ULONG DEVAPI SKF_GetFingerDescriptor(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId, BYTE* pbDescriptor,
+                                     LPSTR szContainerName, BYTE* pbFlag);
 ULONG DEVAPI SKF_SetFingerDescriptor(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId,
                                      const BYTE* pbDescriptor, HCONTAINER hContainer, BYTE bFlag);
 
@@ -607,16 +595,15 @@ ULONG DEVAPI SKF_SetSessionKeyFromFile(HAPPLICATION hApplication, const char* sz
 
 /* Take a key wrapped under the exchange key, or under the selected one: an ECCCIPHERBLOB for SM2, the bare
  * ciphertext for RSA. A blob that does not fit the length gives SAR_INDATALENERR. */
-ULONG DEVAPI SKF_ImportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const BYTE* pbWrappedData,
-                                  ULONG ulWrappedLen, HANDLE* phKey);
-ULONG DEVAPI SKF_ImportSessionKeyEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulAlgId,
-                                    const BYTE* pbWrappedData, ULONG ulWrappedLen, HANDLE* phKey);
+ULONG DEVAPI SKF_ImportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const BYTE* pbWrappedData, ULONG ulWrappedLen,
+                                  HANDLE* phKey);
+ULONG DEVAPI SKF_ImportSessionKeyEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulAlgId, const BYTE* pbWrappedData,
+                                    ULONG ulWrappedLen, HANDLE* phKey);
 
 /* Wrap a new key, or an existing one, under an SM2 public key. The blob needs room for 64 cipher bytes. */
 ULONG DEVAPI SKF_ECCExportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const ECCPUBLICKEYBLOB* pPubKey,
                                      ECCCIPHERBLOB* pData, HANDLE* phSessionKey);
-ULONG DEVAPI SKF_ECCExportSessionKeyByHandle(HANDLE hSessionKey, const ECCPUBLICKEYBLOB* pPubKey,
-                                             ECCCIPHERBLOB* pData);
+ULONG DEVAPI SKF_ECCExportSessionKeyByHandle(HANDLE hSessionKey, const ECCPUBLICKEYBLOB* pPubKey, ECCCIPHERBLOB* pData);
 ULONG DEVAPI SKF_ECCExportSessionKeyByHandleEx(HANDLE hSessionKey, const ECCPUBLICKEYBLOB* pPubKey,
                                                ECCCIPHERBLOB* pData);
 
@@ -624,8 +611,8 @@ ULONG DEVAPI SKF_ECCExportSessionKeyByHandleEx(HANDLE hSessionKey, const ECCPUBL
  * without a handle: pass 256 bytes of room at once. */
 ULONG DEVAPI SKF_RSAExportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const RSAPUBLICKEYBLOB* pPubKey,
                                      BYTE* pbData, ULONG* pulDataLen, HANDLE* phSessionKey);
-ULONG DEVAPI SKF_RSAExportSessionKeyByHandle(HANDLE hSessionKey, const RSAPUBLICKEYBLOB* pPubKey,
-                                             BYTE* pbData, ULONG* pulDataLen);
+ULONG DEVAPI SKF_RSAExportSessionKeyByHandle(HANDLE hSessionKey, const RSAPUBLICKEYBLOB* pPubKey, BYTE* pbData,
+                                             ULONG* pulDataLen);
 
 /* Destroys every session key on the token, and ends the device's key and MAC handles. An unknown device
  * gives SAR_INVALIDHANDLEERR. */
@@ -670,12 +657,11 @@ ULONG DEVAPI SKF_DecryptFinal(HANDLE hKey, BYTE* pbPlainText, ULONG* pulPlainTex
  * signature needs. Otherwise both may be NULL. The Display forms have the token show the data to its user. */
 ULONG DEVAPI SKF_DigestInit(DEVHANDLE hDev, ULONG ulAlgID, const ECCPUBLICKEYBLOB* pPubKey, const BYTE* pucID,
                             ULONG ulIDLen, HANDLE* phHash);
-ULONG DEVAPI SKF_DigestInit_Display(DEVHANDLE hDev, ULONG ulAlgID, const ECCPUBLICKEYBLOB* pPubKey,
-                                    const BYTE* pucID, ULONG ulIDLen, HANDLE* phHash);
+ULONG DEVAPI SKF_DigestInit_Display(DEVHANDLE hDev, ULONG ulAlgID, const ECCPUBLICKEYBLOB* pPubKey, const BYTE* pucID,
+                                    ULONG ulIDLen, HANDLE* phHash);
 
 /* The whole message. */
-ULONG DEVAPI SKF_Digest(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen, BYTE* pbHashData,
-                        ULONG* pulHashLen);
+ULONG DEVAPI SKF_Digest(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen, BYTE* pbHashData, ULONG* pulHashLen);
 
 /* The message in parts. */
 ULONG DEVAPI SKF_DigestUpdate(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen);
@@ -701,8 +687,7 @@ ULONG DEVAPI SKF_MacFinal(HANDLE hMac, BYTE* pbMacData, ULONG* pulMacDataLen);
 
 /* Login. The first makes the signing key pair, of 1024 or 2048 bits. Zero the blob first. */
 ULONG DEVAPI SKF_GenRSAKeyPair(HCONTAINER hContainer, ULONG ulBitsLen, RSAPUBLICKEYBLOB* pBlob);
-ULONG DEVAPI SKF_GenRSAKeyPairEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulBitsLen,
-                                 RSAPUBLICKEYBLOB* pBlob);
+ULONG DEVAPI SKF_GenRSAKeyPairEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulBitsLen, RSAPUBLICKEYBLOB* pBlob);
 
 /* Makes a key pair that belongs to no container, and gives it out. */
 ULONG DEVAPI SKF_GenExtRSAKey(DEVHANDLE hDev, ULONG ulBitsLen, RSAPRIVATEKEYBLOB* pBlob);
@@ -718,14 +703,12 @@ ULONG DEVAPI SKF_ExportPublicKey(HCONTAINER hContainer, BOOL bSignFlag, BYTE* pb
  *   login;
  * - anything else: a DER key, as SKF_ImportRSAKeyPairDER takes it. */
 ULONG DEVAPI SKF_ImportRSAKeyPair(HCONTAINER hContainer, ULONG ulSymAlgId, const BYTE* pbWrappedKey,
-                                  ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData,
-                                  ULONG ulEncryptedDataLen);
+                                  ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData, ULONG ulEncryptedDataLen);
 
 /* Login. The data is an encrypted PKCS#1 or PKCS#8 key; anything else gives SAR_INDATAERR. The key passes
  * through this process's memory in plain, and is wiped. */
 ULONG DEVAPI SKF_ImportRSAKeyPairDER(HCONTAINER hContainer, ULONG ulSymAlgId, const BYTE* pbWrappedKey,
-                                     ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData,
-                                     ULONG ulEncryptedDataLen);
+                                     ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData, ULONG ulEncryptedDataLen);
 
 /* Login. Imports a plain key pair. */
 ULONG DEVAPI SKF_ImportExtRSAKeyPair(HCONTAINER hContainer, BYTE bSignFlag, const RSAPRIVATEKEYBLOB* pBlob);
@@ -734,8 +717,8 @@ ULONG DEVAPI SKF_ImportExtRSAKeyPair(HCONTAINER hContainer, BYTE bSignFlag, cons
  * such a signature of 128 or 256 bytes. */
 ULONG DEVAPI SKF_RSASignData(HCONTAINER hContainer, const BYTE* pbData, ULONG ulDataLen, BYTE* pbSignature,
                              ULONG* pulSignLen);
-ULONG DEVAPI SKF_RSAVerify(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, const BYTE* pbData,
-                           ULONG ulDataLen, const BYTE* pbSignature, ULONG ulSignLen);
+ULONG DEVAPI SKF_RSAVerify(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, const BYTE* pbData, ULONG ulDataLen,
+                           const BYTE* pbSignature, ULONG ulSignLen);
 
 /* The same for a bare digest of at most 244 bytes, which the token encodes for the hash algorithm. Signing
  * needs login. */
@@ -748,9 +731,8 @@ ULONG DEVAPI SKF_ExtRSAVerify(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKey
 
 /* Login. A signature that the user confirms on the device. After the seconds, and five more, the result is
  * SAR_EX_WAITING. Another thread can cancel. */
-ULONG DEVAPI SKF_RSASignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAlgID,
-                                        const BYTE* pbData, ULONG ulDataLen, ULONG ulSeconds,
-                                        BYTE* pbSignature, ULONG* pulSignLen);
+ULONG DEVAPI SKF_RSASignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAlgID, const BYTE* pbData,
+                                        ULONG ulDataLen, ULONG ulSeconds, BYTE* pbSignature, ULONG* pulSignLen);
 ULONG DEVAPI SKF_RSASignDataInteractiveCancel(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAlgID);
 
 /* Encryption with padding. Decrypting needs login; SKF_RSAPrvKeyDecrypt uses the exchange key. */
@@ -758,26 +740,24 @@ ULONG DEVAPI SKF_RSAEncrypt(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* p
                             BYTE* pbOutput, ULONG* pulOutputLen);
 ULONG DEVAPI SKF_RSADecrypt(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput, ULONG ulInputLen,
                             BYTE* pbOutput, ULONG* pulOutputLen);
-ULONG DEVAPI SKF_RSAPrvKeyDecrypt(HCONTAINER hContainer, const BYTE* pbInput, ULONG ulInputLen,
-                                  BYTE* pbOutput, ULONG* pulOutputLen);
+ULONG DEVAPI SKF_RSAPrvKeyDecrypt(HCONTAINER hContainer, const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput,
+                                  ULONG* pulOutputLen);
 ULONG DEVAPI SKF_ExtRSAEncrypt(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, const BYTE* pbInput,
                                ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen);
 
 /* The raw operations. The private one needs login. */
-ULONG DEVAPI SKF_RSAPublicOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput,
-                                    ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen);
-ULONG DEVAPI SKF_RSAPrivateOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput,
-                                     ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen);
+ULONG DEVAPI SKF_RSAPublicOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput, ULONG ulInputLen,
+                                    BYTE* pbOutput, ULONG* pulOutputLen);
+ULONG DEVAPI SKF_RSAPrivateOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput, ULONG ulInputLen,
+                                     BYTE* pbOutput, ULONG* pulOutputLen);
 
 /* The raw operation on 128 or 256 bytes. Asking for the length sends nothing. */
-ULONG DEVAPI SKF_ExtRSAPubKeyOperation(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob,
-                                       const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput,
-                                       ULONG* pulOutputLen);
+ULONG DEVAPI SKF_ExtRSAPubKeyOperation(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, const BYTE* pbInput,
+                                       ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen);
 
 /* The raw operation with the host's key, which stays in the token's working memory. */
-ULONG DEVAPI SKF_ExtRSAPriKeyOperation(DEVHANDLE hDev, const RSAPRIVATEKEYBLOB* pRSAPriKeyBlob,
-                                       const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput,
-                                       ULONG* pulOutputLen);
+ULONG DEVAPI SKF_ExtRSAPriKeyOperation(DEVHANDLE hDev, const RSAPRIVATEKEYBLOB* pRSAPriKeyBlob, const BYTE* pbInput,
+                                       ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen);
 
 /* ---- SM2 ---- */
 
@@ -798,8 +778,7 @@ ULONG DEVAPI SKF_ImportExtECCKeyPair(HCONTAINER hContainer, BYTE bSignFlag, cons
                                      const ECCPRIVATEKEYBLOB* pPriBlob);
 
 /* Login. Signs with the signing key. Another length than 32 gives SAR_MODULUSLENERR. */
-ULONG DEVAPI SKF_ECCSignData(HCONTAINER hContainer, const BYTE* pbData, ULONG ulDataLen,
-                             ECCSIGNATUREBLOB* pSignature);
+ULONG DEVAPI SKF_ECCSignData(HCONTAINER hContainer, const BYTE* pbData, ULONG ulDataLen, ECCSIGNATUREBLOB* pSignature);
 
 /* Sign with the selected key, or with the host's, which stays in the token's working memory. Another
  * length than 32 gives SAR_INDATALENERR. */
@@ -809,19 +788,19 @@ ULONG DEVAPI SKF_ExtECCSign(DEVHANDLE hDev, const ECCPRIVATEKEYBLOB* pECCPriKeyB
                             ULONG ulDataLen, ECCSIGNATUREBLOB* pSignature);
 
 /* A signature that the user confirms on the device, as with SKF_RSASignDataInteractive. */
-ULONG DEVAPI SKF_ECCSignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulSeconds,
-                                        const BYTE* pbData, ULONG ulDataLen, ECCSIGNATUREBLOB* pSignature);
+ULONG DEVAPI SKF_ECCSignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulSeconds, const BYTE* pbData,
+                                        ULONG ulDataLen, ECCSIGNATUREBLOB* pSignature);
 ULONG DEVAPI SKF_ECCSignDataInteractiveCancel(HCONTAINER hContainer, BYTE bSignFlag);
 
 /* SAR_OK for a valid signature, and for nothing else. */
-ULONG DEVAPI SKF_ECCVerify(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob, const BYTE* pbData,
-                           ULONG ulDataLen, const ECCSIGNATUREBLOB* pSignature);
+ULONG DEVAPI SKF_ECCVerify(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob, const BYTE* pbData, ULONG ulDataLen,
+                           const ECCSIGNATUREBLOB* pSignature);
 ULONG DEVAPI SKF_ExtECCVerify(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob, const BYTE* pbData,
                               ULONG ulDataLen, const ECCSIGNATUREBLOB* pSignature);
 
 /* The blob needs room for as many cipher bytes as the plaintext has. */
-ULONG DEVAPI SKF_ExtECCEncrypt(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
-                               const BYTE* pbPlainText, ULONG ulPlainTextLen, ECCCIPHERBLOB* pCipherText);
+ULONG DEVAPI SKF_ExtECCEncrypt(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob, const BYTE* pbPlainText,
+                               ULONG ulPlainTextLen, ECCCIPHERBLOB* pCipherText);
 
 /* Login. Two names for one function, which decrypts at most 256 bytes with the exchange key. */
 ULONG DEVAPI SKF_ECCDecrypt(HCONTAINER hContainer, const ECCCIPHERBLOB* pCipherText, BYTE* pbPlainText,
@@ -846,31 +825,30 @@ ULONG DEVAPI SKF_PrvKeyDecrypt(HCONTAINER hContainer, ULONG ulKeySpec, const ECC
 
 /* The sponsor's first step: a temporary public key and an agreement handle. */
 ULONG DEVAPI SKF_GenerateAgreementDataWithECC(HCONTAINER hContainer, ULONG ulAlgId,
-                                              ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                              ULONG ulIDLen, HANDLE* phAgreementHandle);
+                                              ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID, ULONG ulIDLen,
+                                              HANDLE* phAgreementHandle);
 
 /* The responder's step: a temporary public key and the session key. */
 ULONG DEVAPI SKF_GenerateAgreementDataAndKeyWithECC(HCONTAINER hContainer, ULONG ulAlgId,
                                                     const ECCPUBLICKEYBLOB* pSponsorECCPubKeyBlob,
                                                     const ECCPUBLICKEYBLOB* pSponsorTempECCPubKeyBlob,
                                                     ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                                    ULONG ulIDLen, const BYTE* pbSponsorID,
-                                                    ULONG ulSponsorIDLen, HANDLE* phKeyHandle);
+                                                    ULONG ulIDLen, const BYTE* pbSponsorID, ULONG ulSponsorIDLen,
+                                                    HANDLE* phKeyHandle);
 ULONG DEVAPI SKF_GenerateAgreementDataAndKeyWithECCEx(HCONTAINER hContainer, BYTE bFlag, ULONG ulAlgId,
                                                       const ECCPUBLICKEYBLOB* pSponsorECCPubKeyBlob,
                                                       const ECCPUBLICKEYBLOB* pSponsorTempECCPubKeyBlob,
                                                       ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                                      ULONG ulIDLen, const BYTE* pbSponsorID,
-                                                      ULONG ulSponsorIDLen, HANDLE* phKeyHandle);
+                                                      ULONG ulIDLen, const BYTE* pbSponsorID, ULONG ulSponsorIDLen,
+                                                      HANDLE* phKeyHandle);
 
 /* The sponsor's second step, with the responder's keys and id. */
 ULONG DEVAPI SKF_GenerateKeyWithECC(HANDLE hAgreementHandle, const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
-                                    const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                    ULONG ulIDLen, HANDLE* phKeyHandle);
-ULONG DEVAPI SKF_GenerateKeyWithECCEx(HANDLE hAgreementHandle, BYTE bFlag,
-                                      const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
-                                      const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                      ULONG ulIDLen, HANDLE* phKeyHandle);
+                                    const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID, ULONG ulIDLen,
+                                    HANDLE* phKeyHandle);
+ULONG DEVAPI SKF_GenerateKeyWithECCEx(HANDLE hAgreementHandle, BYTE bFlag, const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
+                                      const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID, ULONG ulIDLen,
+                                      HANDLE* phKeyHandle);
 
 #ifdef __cplusplus
 }

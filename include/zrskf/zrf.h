@@ -51,8 +51,8 @@ ULONG DEVAPI ZRF_X509Der2RSAPRIVATEKEYBLOB(const BYTE* pbDer, ULONG ulDerLen, RS
  * for its MAC. */
 ULONG DEVAPI ZRF_GenRemoteUnlockResponse(const BYTE* pbChallenge, const char* szSecret, const char* szNewPin,
                                          BYTE* pbResponse, ULONG* pulResponseLen);
-ULONG DEVAPI ZRF_GenRemoteUnlockResponseEx(const BYTE* pbChallenge, const char* szSecret,
-                                           const char* szNewPin, BYTE* pbResponse, ULONG* pulResponseLen);
+ULONG DEVAPI ZRF_GenRemoteUnlockResponseEx(const BYTE* pbChallenge, const char* szSecret, const char* szNewPin,
+                                           BYTE* pbResponse, ULONG* pulResponseLen);
 
 /* SKF_ECCPrvKeyDecryptEx and SKF_RSAPrivateOperation, with the signing key for the key specification 2 and
  * the exchange key for any other. */

@@ -9,8 +9,7 @@ namespace zrskf {
 
 bool skf_is_valid_access_rights(ULONG rights)
 {
-    return (rights & ~ULONG{SECURE_ADM_ACCOUNT | SECURE_USER_ACCOUNT}) == 0 ||
-           rights == SECURE_ANYONE_ACCOUNT;
+    return (rights & ~ULONG{SECURE_ADM_ACCOUNT | SECURE_USER_ACCOUNT}) == 0 || rights == SECURE_ANYONE_ACCOUNT;
 }
 
 byte_writer app_create_info::record() const
@@ -42,8 +41,7 @@ namespace {
 
 bool can_apply(const dev_ref& at, const app_create_info& info, const HAPPLICATION* handle)
 {
-    return at.dev.is_opened() && info.is_complete() && handle &&
-           skf_is_valid_access_rights(info.create_file_rights);
+    return at.dev.is_opened() && info.is_complete() && handle && skf_is_valid_access_rights(info.create_file_rights);
 }
 
 // Deleting an application would leave its fingers behind in the sensor.
@@ -63,9 +61,8 @@ ULONG delete_fingers(device_handle dev, std::string_view name)
 } // namespace
 
 ULONG DEVAPI SKF_CreateApplication(DEVHANDLE hDev, const char* szAppName, const char* szAdminPin,
-                                   ULONG dwAdminPinRetryCount, const char* szUserPin,
-                                   ULONG dwUserPinRetryCount, ULONG dwCreateFileRights,
-                                   HAPPLICATION* phApplication)
+                                   ULONG dwAdminPinRetryCount, const char* szUserPin, ULONG dwUserPinRetryCount,
+                                   ULONG dwCreateFileRights, HAPPLICATION* phApplication)
 {
     const app_create_info info{szAppName, szAdminPin,          dwAdminPinRetryCount,
                                szUserPin, dwUserPinRetryCount, dwCreateFileRights};
@@ -74,16 +71,14 @@ ULONG DEVAPI SKF_CreateApplication(DEVHANDLE hDev, const char* szAppName, const 
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
         if (!can_apply(at, info, phApplication)) return SAR_INVALIDPARAMERR;
 
-        if (const ULONG error = error_of(app_create_application(at.transport(), info.record().view())))
-            return error;
+        if (const ULONG error = error_of(app_create_application(at.transport(), info.record().view()))) return error;
         return open_application(at, szAppName, *phApplication);
     });
 }
 
 ULONG DEVAPI SKF_UpdateApplication(DEVHANDLE hDev, const char* szAppName, const char* szAdminPin,
-                                   ULONG dwAdminPinRetryCount, const char* szUserPin,
-                                   ULONG dwUserPinRetryCount, ULONG dwCreateFileRights,
-                                   HAPPLICATION* phApplication)
+                                   ULONG dwAdminPinRetryCount, const char* szUserPin, ULONG dwUserPinRetryCount,
+                                   ULONG dwCreateFileRights, HAPPLICATION* phApplication)
 {
     const app_create_info info{szAppName, szAdminPin,          dwAdminPinRetryCount,
                                szUserPin, dwUserPinRetryCount, dwCreateFileRights};
@@ -93,10 +88,8 @@ ULONG DEVAPI SKF_UpdateApplication(DEVHANDLE hDev, const char* szAppName, const 
         if (!can_apply(at, info, phApplication)) return SAR_INVALIDPARAMERR;
 
         app_record record;
-        if (const ULONG error = error_of(app_open_application(at.transport(), szAppName, record)))
-            return error;
-        if (const ULONG error =
-                error_of(app_update_application(at.transport(), record.app_id, info.record().view())))
+        if (const ULONG error = error_of(app_open_application(at.transport(), szAppName, record))) return error;
+        if (const ULONG error = error_of(app_update_application(at.transport(), record.app_id, info.record().view())))
             return error;
         *phApplication = to_handle(at.dev.add_app(record, szAppName));
         return SAR_OK;
@@ -118,8 +111,7 @@ ULONG DEVAPI SKF_OpenApplication(DEVHANDLE hDev, const char* szAppName, HAPPLICA
 {
     api_call call("SKF_OpenApplication", " szAppName=%s", szAppName);
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
-        if (!at.dev.is_opened() || !szAppName || *szAppName == '\0' || !phApplication)
-            return SAR_INVALIDPARAMERR;
+        if (!at.dev.is_opened() || !szAppName || *szAppName == '\0' || !phApplication) return SAR_INVALIDPARAMERR;
         return open_application(at, szAppName, *phApplication);
     });
 }
@@ -162,8 +154,7 @@ ULONG DEVAPI SKF_GetApplicationInfoEx(HAPPLICATION hApplication, BYTE* pbFlag1, 
         if (!pbFlag1 || !pbFlag2 || !pbFlag3 || !pbFlag4 || !pulSecurityState) return SAR_INVALIDPARAMERR;
 
         app_ext_info info;
-        if (const ULONG error = error_of(app_get_app_ext_info(at.transport(), at.app.id(), info)))
-            return error;
+        if (const ULONG error = error_of(app_get_app_ext_info(at.transport(), at.app.id(), info))) return error;
         *pbFlag1 = info.flags[0];
         *pbFlag2 = info.flags[1];
         *pbFlag3 = info.flags[2];

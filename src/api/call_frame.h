@@ -67,8 +67,7 @@ public:
     }
 
     template <class... Values>
-    api_call(frame kind, const char* name, log_format<sizeof...(Values)> details = "",
-             const Values&... values)
+    api_call(frame kind, const char* name, log_format<sizeof...(Values)> details = "", const Values&... values)
         : lock_(kind == frame::unlocked ? nullptr : &g_api_mutex, api_mutex_name), leave_name_(name)
     {
         if (kind != frame::no_entry_line)

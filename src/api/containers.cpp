@@ -13,8 +13,7 @@ constexpr size_t max_new_name_length = 39;
 constexpr size_t max_certificate_size = 65536;
 
 // Has the token create or open the container, and gives it a new object and handle.
-ULONG add_container(const app_ref& at, std::string_view name, HCONTAINER& handle,
-                    decltype(app_open_container)& ask)
+ULONG add_container(const app_ref& at, std::string_view name, HCONTAINER& handle, decltype(app_open_container)& ask)
 {
     u16 id = 0;
     if (const ULONG error = error_of(ask(at.transport(), at.app.id(), name, id))) return error;
@@ -34,8 +33,7 @@ ULONG delete_from_container(const char* name, HCONTAINER container, BOOL sign_fl
 
 } // namespace
 
-ULONG DEVAPI SKF_CreateContainer(HAPPLICATION hApplication, const char* szContainerName,
-                                 HCONTAINER* phContainer)
+ULONG DEVAPI SKF_CreateContainer(HAPPLICATION hApplication, const char* szContainerName, HCONTAINER* phContainer)
 {
     api_call call("SKF_CreateContainer", " szContainerName=%s", szContainerName);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
@@ -46,8 +44,7 @@ ULONG DEVAPI SKF_CreateContainer(HAPPLICATION hApplication, const char* szContai
     });
 }
 
-ULONG DEVAPI SKF_OpenContainer(HAPPLICATION hApplication, const char* szContainerName,
-                               HCONTAINER* phContainer)
+ULONG DEVAPI SKF_OpenContainer(HAPPLICATION hApplication, const char* szContainerName, HCONTAINER* phContainer)
 {
     api_call call("SKF_OpenContainer", " szContainerName=%s", szContainerName);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
@@ -104,13 +101,13 @@ ULONG DEVAPI SKF_GetContainerType(HCONTAINER hContainer, ULONG* pulContainerType
     });
 }
 
-ULONG DEVAPI SKF_GetContainerInfo(HCONTAINER hContainer, BYTE* pbType, ULONG* pulSignKeyBits,
-                                  ULONG* pulExchKeyBits, BYTE* pbHasSignCert, BYTE* pbHasExchCert)
+ULONG DEVAPI SKF_GetContainerInfo(HCONTAINER hContainer, BYTE* pbType, ULONG* pulSignKeyBits, ULONG* pulExchKeyBits,
+                                  BYTE* pbHasSignCert, BYTE* pbHasExchCert)
 {
     std::array<char, 260> name{};
     HAPPLICATION application = nullptr;
-    return SKF_GetContainerInfoEx(hContainer, pbType, pulSignKeyBits, pulExchKeyBits, pbHasSignCert,
-                                  pbHasExchCert, name.data(), &application);
+    return SKF_GetContainerInfoEx(hContainer, pbType, pulSignKeyBits, pulExchKeyBits, pbHasSignCert, pbHasExchCert,
+                                  name.data(), &application);
 }
 
 ULONG DEVAPI SKF_ImportCertificate(HCONTAINER hContainer, BOOL bSignFlag, const BYTE* pbCert, ULONG ulCertLen)
@@ -136,8 +133,8 @@ ULONG DEVAPI SKF_ExportCertificate(HCONTAINER hContainer, BOOL bSignFlag, BYTE* 
         if (!pulCertLen) return SAR_INVALIDPARAMERR;
 
         app_set_fs_cursor(at.transport(), 0); // a token without a cursor refuses this, and needs none
-        return gather_and_deliver({.total = max_certificate_size, .part = max_answer_size}, pbCert,
-                                  pulCertLen, [&](answer_buffer& part, bool first) {
+        return gather_and_deliver({.total = max_certificate_size, .part = max_answer_size}, pbCert, pulCertLen,
+                                  [&](answer_buffer& part, bool first) {
                                       return app_export_certificate(at.transport(), first, at.container(),
                                                                     low_byte(bSignFlag), part);
                                   });
@@ -154,8 +151,7 @@ ULONG DEVAPI SKF_DeleteKeyPair(HCONTAINER hContainer, BOOL bSignFlag)
     return delete_from_container("SKF_DeleteKeyPair", hContainer, bSignFlag, app_delete_key_pair);
 }
 
-ULONG DEVAPI SKF_SetContainerExInfo(HCONTAINER hContainer, WORD wSelector, ULONG ulDataLen,
-                                    const BYTE* pbData)
+ULONG DEVAPI SKF_SetContainerExInfo(HCONTAINER hContainer, WORD wSelector, ULONG ulDataLen, const BYTE* pbData)
 {
     api_call call("SKF_SetContainerExInfo", ", ulDataLen=%ld", ulDataLen);
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
@@ -170,9 +166,8 @@ ULONG zrskf::read_container_info(const cont_ref& at, container_info& info)
     return error_of(app_get_container_info(at.transport(), at.app.id(), at.cont.name(), info));
 }
 
-ULONG zrskf::SKF_GetContainerInfoEx(HCONTAINER hContainer, BYTE* pbType, ULONG* pulSignKeyBits,
-                                    ULONG* pulExchKeyBits, BYTE* pbHasSignCert, BYTE* pbHasExchCert,
-                                    LPSTR szName, HAPPLICATION* phApplication)
+ULONG zrskf::SKF_GetContainerInfoEx(HCONTAINER hContainer, BYTE* pbType, ULONG* pulSignKeyBits, ULONG* pulExchKeyBits,
+                                    BYTE* pbHasSignCert, BYTE* pbHasExchCert, LPSTR szName, HAPPLICATION* phApplication)
 {
     api_call call("SKF_GetContainerInfoEx");
     call.leave_as("SKF_GetContainerInfo");
@@ -203,8 +198,7 @@ ULONG zrskf::SKF_GetContainerExInfo(HCONTAINER hContainer, WORD wSelector, ULONG
         if (!pulDataLen || !pbData) return SAR_INVALIDPARAMERR;
 
         answer_buffer data(*pulDataLen);
-        const exec_result result =
-            app_get_container_ext_info(at.transport(), at.container(), wSelector, data);
+        const exec_result result = app_get_container_ext_info(at.transport(), at.container(), wSelector, data);
         if (result == exec_result::done || result == exec_result::bad_length)
             report_length(data.last_offered(), *pulDataLen);
         write_output(data.view(), pbData);

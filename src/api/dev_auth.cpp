@@ -10,8 +10,7 @@ ULONG DEVAPI SKF_DevAuth(DEVHANDLE hDev, const BYTE* pbAuthData, ULONG ulLen)
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
         if (!pbAuthData || !at.dev.is_opened()) return SAR_INVALIDPARAMERR;
 
-        if (const ULONG error =
-                dev_auth_error(app_dev_auth(at.transport(), dev_auth_key_id, {pbAuthData, ulLen})))
+        if (const ULONG error = dev_auth_error(app_dev_auth(at.transport(), dev_auth_key_id, {pbAuthData, ulLen})))
             return error;
         at.dev.set_dev_authed(true);
         return SAR_OK;

@@ -57,8 +57,7 @@ ULONG DEVAPI SKF_ConnectDev(const char* szName, DEVHANDLE* phDev)
         *phDev = to_handle(gm_sc_dev_mgr::instance().add_dev(std::move(dev)));
         return SAR_OK;
     });
-    return call.leave_with(result, "leave SKF_ConnectDev(), ret=%08x, *phDev = %08x", result,
-                           value_at(phDev));
+    return call.leave_with(result, "leave SKF_ConnectDev(), ret=%08x, *phDev = %08x", result, value_at(phDev));
 }
 
 ULONG DEVAPI SKF_DisConnectDev(DEVHANDLE hDev)
@@ -142,8 +141,7 @@ ULONG DEVAPI SKF_UnlockDev(DEVHANDLE hDev)
     return SAR_OK;
 }
 
-ULONG DEVAPI SKF_Transmit(DEVHANDLE hDev, const BYTE* pbCommand, ULONG ulCommandLen, BYTE* pbData,
-                          ULONG* pulDataLen)
+ULONG DEVAPI SKF_Transmit(DEVHANDLE hDev, const BYTE* pbCommand, ULONG ulCommandLen, BYTE* pbData, ULONG* pulDataLen)
 {
     api_call call("SKF_Transmit");
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {

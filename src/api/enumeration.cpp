@@ -34,8 +34,7 @@ std::string app_init_dev_event()
     std::string filter = current_dev_filter();
     if (g_dev_event_started)
         os_sleep(later_wait_pause_ms);
-    else if (app_enum_first_device(any_state) == device_handle::none &&
-             app_update_dev_state(filter).added != 0)
+    else if (app_enum_first_device(any_state) == device_handle::none && app_update_dev_state(filter).added != 0)
         app_collect_device_names(event_capacity, device_state::added);
     g_dev_event_started = true;
     return filter;
@@ -45,9 +44,7 @@ std::string app_init_dev_event()
 rescan_counts rescan_until_changed(dev_event event)
 {
     const bool arrival = event == dev_event::arrival;
-    const auto shows = [&](const rescan_counts& counts) {
-        return (arrival ? counts.added : counts.removed) != 0;
-    };
+    const auto shows = [&](const rescan_counts& counts) { return (arrival ? counts.added : counts.removed) != 0; };
 
     const std::string filter = current_dev_filter();
     rescan_counts counts = app_update_dev_state(filter);
@@ -66,8 +63,7 @@ device_change app_handle_dev_event(dev_event event)
     const rescan_counts counts = rescan_until_changed(event);
 
     device_change change;
-    if (counts.added != 0)
-        change = {DEV_EVENT_INSERTED, app_collect_device_names(event_capacity, device_state::added)};
+    if (counts.added != 0) change = {DEV_EVENT_INSERTED, app_collect_device_names(event_capacity, device_state::added)};
     if (counts.removed != 0) change = {DEV_EVENT_REMOVED, app_collect_removed_names(event_capacity)};
     if (change.names.size() == 0) change.event = DEV_EVENT_NONE;
     zr_logger::log("Event: nevent = %d, name_len = %d", change.event, change.names.size());

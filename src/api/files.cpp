@@ -56,8 +56,8 @@ ULONG crypt_read(const key_ref& at, std::string_view name, ULONG offset, size_t 
 {
     const auto read = [&](size_t length, bool last) {
         answer_buffer piece(length);
-        const exec_result result = app_crypt_read_file(at.transport(), at.address(), name,
-                                                       file_offset(offset, data.size()), piece, last);
+        const exec_result result =
+            app_crypt_read_file(at.transport(), at.address(), name, file_offset(offset, data.size()), piece, last);
         append_bytes(data, piece.view());
         return error_of(result);
     };
@@ -74,8 +74,8 @@ ULONG crypt_read(const key_ref& at, std::string_view name, ULONG offset, size_t 
 
 } // namespace
 
-ULONG DEVAPI SKF_CreateFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulFileSize,
-                            ULONG ulReadRights, ULONG ulWriteRights)
+ULONG DEVAPI SKF_CreateFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulFileSize, ULONG ulReadRights,
+                            ULONG ulWriteRights)
 {
     api_call call("SKF_CreateFile", " szFileName=%s, ulFileSize=%ld", szFileName, ulFileSize);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
@@ -86,10 +86,7 @@ ULONG DEVAPI SKF_CreateFile(HAPPLICATION hApplication, const char* szFileName, U
             return SAR_INVALIDPARAMERR;
 
         byte_writer record;
-        record.field(szFileName, MAX_FILE_NAME_LEN)
-            .u32(ulFileSize)
-            .u32_le(ulReadRights)
-            .u32_le(ulWriteRights);
+        record.field(szFileName, MAX_FILE_NAME_LEN).u32(ulFileSize).u32_le(ulReadRights).u32_le(ulWriteRights);
         return error_of(app_create_file(at.transport(), at.app.id(), record.view()));
     });
 }
@@ -107,10 +104,9 @@ ULONG DEVAPI SKF_EnumFiles(HAPPLICATION hApplication, LPSTR szFileList, ULONG* p
 {
     api_call call("SKF_EnumFiles", " *pulSize = %d", value_at(pulSize));
     return call.on(find_app(hApplication), [&](const app_ref& at) {
-        return gather_and_deliver({.total = 2048, .part = 2048}, szFileList, pulSize,
-                                  [&](answer_buffer& part, bool /*first*/) {
-                                      return app_enum_files(at.transport(), at.app.id(), part);
-                                  });
+        return gather_and_deliver(
+            {.total = 2048, .part = 2048}, szFileList, pulSize,
+            [&](answer_buffer& part, bool /*first*/) { return app_enum_files(at.transport(), at.app.id(), part); });
     });
 }
 
@@ -147,43 +143,36 @@ ULONG DEVAPI SKF_ReadFile(HAPPLICATION hApplication, const char* szFileName, ULO
         if (!may_read(at.app, info.read_rights)) return SAR_USER_NOT_LOGGED_IN;
 
         const byte_span output(pbOutData, readable_size(ulOffset, ulSize));
-        return read_in_pieces(output, get_max_data_len(), *pulOutLen,
-                              [&](answer_buffer& piece, size_t position) {
-                                  return app_read_file(at.transport(), at.app.id(), szFileName,
-                                                       file_offset(ulOffset, position), piece);
-                              });
-    });
-}
-
-ULONG DEVAPI SKF_WriteFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset,
-                           const BYTE* pbData, ULONG ulSize)
-{
-    api_call call("SKF_WriteFile", " szFileName=%s, ulOffset=%ld, ulSize=%ld", szFileName, ulOffset, ulSize);
-    return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
-        if (!szFileName || is_missing(pbData, ulSize) || !is_file_range(ulOffset, ulSize))
-            return SAR_INVALIDPARAMERR;
-
-        const size_t piece_size = write_piece_size(szFileName);
-        if (piece_size == 0) return SAR_NAMELENERR;
-        return send_in_pieces({pbData, ulSize}, piece_size, [&](byte_view piece, size_t position) {
-            return app_write_file(at.transport(), at.app.id(), szFileName, file_offset(ulOffset, position),
-                                  piece);
+        return read_in_pieces(output, get_max_data_len(), *pulOutLen, [&](answer_buffer& piece, size_t position) {
+            return app_read_file(at.transport(), at.app.id(), szFileName, file_offset(ulOffset, position), piece);
         });
     });
 }
 
-ULONG DEVAPI SKF_EncryptWriteFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, const BYTE* pbData,
-                                  ULONG ulSize)
+ULONG DEVAPI SKF_WriteFile(HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset, const BYTE* pbData,
+                           ULONG ulSize)
 {
-    api_call call("SKF_EncryptWriteFile", " szFileName=%s, ulOffset=%ld, ulSize=%ld", szFileName, ulOffset,
-                  ulSize);
+    api_call call("SKF_WriteFile", " szFileName=%s, ulOffset=%ld, ulSize=%ld", szFileName, ulOffset, ulSize);
+    return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
+        if (!szFileName || is_missing(pbData, ulSize) || !is_file_range(ulOffset, ulSize)) return SAR_INVALIDPARAMERR;
+
+        const size_t piece_size = write_piece_size(szFileName);
+        if (piece_size == 0) return SAR_NAMELENERR;
+        return send_in_pieces({pbData, ulSize}, piece_size, [&](byte_view piece, size_t position) {
+            return app_write_file(at.transport(), at.app.id(), szFileName, file_offset(ulOffset, position), piece);
+        });
+    });
+}
+
+ULONG DEVAPI SKF_EncryptWriteFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, const BYTE* pbData, ULONG ulSize)
+{
+    api_call call("SKF_EncryptWriteFile", " szFileName=%s, ulOffset=%ld, ulSize=%ld", szFileName, ulOffset, ulSize);
     return call.on(find_key(hKey), [&](const key_ref& at) -> ULONG {
-        if (!szFileName || is_missing(pbData, ulSize) || !is_file_range(ulOffset, ulSize))
-            return SAR_INVALIDPARAMERR;
+        if (!szFileName || is_missing(pbData, ulSize) || !is_file_range(ulOffset, ulSize)) return SAR_INVALIDPARAMERR;
 
         const auto write = [&](byte_view piece, size_t position, bool last = false) {
-            return app_crypt_write_file(at.transport(), at.address(), szFileName,
-                                        file_offset(ulOffset, position), piece, last);
+            return app_crypt_write_file(at.transport(), at.address(), szFileName, file_offset(ulOffset, position),
+                                        piece, last);
         };
 
         // The last piece is never full, and is sent even when it is empty.
@@ -194,14 +183,12 @@ ULONG DEVAPI SKF_EncryptWriteFile(HANDLE hKey, const char* szFileName, ULONG ulO
     });
 }
 
-ULONG DEVAPI SKF_EncryptReadFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, ULONG ulSize,
-                                 BYTE* pbOutData, ULONG* pulOutLen)
+ULONG DEVAPI SKF_EncryptReadFile(HANDLE hKey, const char* szFileName, ULONG ulOffset, ULONG ulSize, BYTE* pbOutData,
+                                 ULONG* pulOutLen)
 {
-    api_call call("SKF_EncryptReadFile", " szFileName=%s, ulOffset=%ld, ulSize=%ld", szFileName, ulOffset,
-                  ulSize);
+    api_call call("SKF_EncryptReadFile", " szFileName=%s, ulOffset=%ld, ulSize=%ld", szFileName, ulOffset, ulSize);
     return call.on(find_key(hKey), [&](const key_ref& at) -> ULONG {
-        if (!szFileName || !pbOutData || !pulOutLen || !is_file_range(ulOffset, 0))
-            return SAR_INVALIDPARAMERR;
+        if (!szFileName || !pbOutData || !pulOutLen || !is_file_range(ulOffset, 0)) return SAR_INVALIDPARAMERR;
 
         const ULONG capacity = *pulOutLen;
         if (const ULONG error = reserve_output(ulSize, *pulOutLen)) return error;

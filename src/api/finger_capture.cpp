@@ -39,10 +39,7 @@ struct listed_finger {
     const ULONG* ids;
     ULONG count;
 
-    ULONG check() const
-    {
-        return count > max_finger_ids || is_missing(ids, count) ? SAR_INVALIDPARAMERR : SAR_OK;
-    }
+    ULONG check() const { return count > max_finger_ids || is_missing(ids, count) ? SAR_INVALIDPARAMERR : SAR_OK; }
 
     exec_result send(const app_ref& at, u8 pin_type, finger_phase phase, u32& value) const
     {
@@ -67,8 +64,8 @@ struct bound_finger {
 
     exec_result send(const app_ref& at, u8 pin_type, finger_phase phase, u32& value) const
     {
-        return app_verify_finger_print_ex2(at.transport(), {at.app.id(), cont_id}, low_byte(sign_flag),
-                                           pin_type, phase, value);
+        return app_verify_finger_print_ex2(at.transport(), {at.app.id(), cont_id}, low_byte(sign_flag), pin_type, phase,
+                                           value);
     }
 };
 
@@ -91,8 +88,8 @@ ULONG start_verification(const char* name, HAPPLICATION application, ULONG pin_t
         if (const ULONG error = finger.check()) return error;
 
         u32 unused = 0;
-        const exec_result result = send_when_sensor_is_free(
-            [&] { return finger.send(at, low_byte(pin_type), finger_phase::start, unused); });
+        const exec_result result =
+            send_when_sensor_is_free([&] { return finger.send(at, low_byte(pin_type), finger_phase::start, unused); });
 
         // A start has no value to report, so the token need not send one.
         return result == exec_result::bad_length ? SAR_OK : error_of(result);
@@ -100,8 +97,8 @@ ULONG start_verification(const char* name, HAPPLICATION application, ULONG pin_t
 }
 
 template <class Finger>
-ULONG verification_step(const char* name, HAPPLICATION application, ULONG pin_type, Finger finger,
-                        ULONG* value, ULONG* retry_count)
+ULONG verification_step(const char* name, HAPPLICATION application, ULONG pin_type, Finger finger, ULONG* value,
+                        ULONG* retry_count)
 {
     api_call call(name, " ulPINType=%d", pin_type);
     return call.on(find_app(application), [&](const app_ref& at) -> ULONG {
@@ -109,8 +106,8 @@ ULONG verification_step(const char* name, HAPPLICATION application, ULONG pin_ty
         if (!value || !retry_count) return SAR_INVALIDPARAMERR;
 
         u32 answered = 0;
-        if (const ULONG error = verification_error(
-                finger.send(at, low_byte(pin_type), finger_phase::step, answered), *retry_count))
+        if (const ULONG error =
+                verification_error(finger.send(at, low_byte(pin_type), finger_phase::step, answered), *retry_count))
             return error;
         at.app.mark_verified(pin_type);
         *value = answered;
@@ -122,8 +119,7 @@ ULONG read_tries_left(HAPPLICATION application, ULONG pin_type, ULONG& tries_lef
 {
     ULONG unused = 0;
     ULONG map_room = 128;
-    return SKF_GetFingerInfo(application, pin_type, &unused, &unused, &unused, &tries_left, nullptr,
-                             &map_room);
+    return SKF_GetFingerInfo(application, pin_type, &unused, &unused, &unused, &tries_left, nullptr, &map_room);
 }
 
 } // namespace
@@ -133,14 +129,13 @@ ULONG DEVAPI SKF_EnrollFingerInit(HAPPLICATION hApplication, ULONG ulPINType, UL
     api_call call("SKF_EnrollFingerInit", " ulPINType=%d, ulFingerId=%d", ulPINType, ulFingerId);
     return call.on(find_app(hApplication), [&](const app_ref& at) {
         return error_of(send_when_sensor_is_free([&] {
-            return app_enroll_finger_print(at.transport(), at.app.id(), low_byte(ulPINType),
-                                           finger_phase::start, low_byte(ulFingerId));
+            return app_enroll_finger_print(at.transport(), at.app.id(), low_byte(ulPINType), finger_phase::start,
+                                           low_byte(ulFingerId));
         }));
     });
 }
 
-ULONG DEVAPI SKF_EnrollFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId,
-                              ULONG* pulPressesLeft)
+ULONG DEVAPI SKF_EnrollFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId, ULONG* pulPressesLeft)
 {
     api_call call("SKF_EnrollFinger", " ulPINType=%d, ulFingerId=%d", ulPINType, ulFingerId);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
@@ -148,8 +143,7 @@ ULONG DEVAPI SKF_EnrollFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG 
 
         const exec_result result = app_enroll_finger_print(at.transport(), at.app.id(), low_byte(ulPINType),
                                                            finger_phase::step, low_byte(ulFingerId));
-        if (result != exec_result::refused || (get_last_sw() & presses_mask) != more_presses)
-            return error_of(result);
+        if (result != exec_result::refused || (get_last_sw() & presses_mask) != more_presses) return error_of(result);
         *pulPressesLeft = get_last_sw() >> 4 & 0x0F;
         return SAR_EX_WAITING;
     });
@@ -167,39 +161,34 @@ ULONG DEVAPI SKF_VerifyFingerInit(HAPPLICATION hApplication, ULONG ulPINType)
     return start_verification("SKF_VerifyFingerInit", hApplication, ulPINType, any_finger{});
 }
 
-ULONG DEVAPI SKF_VerifyFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue,
-                              ULONG* pulRetryCount)
+ULONG DEVAPI SKF_VerifyFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue, ULONG* pulRetryCount)
 {
-    return verification_step("SKF_VerifyFinger", hApplication, ulPINType, any_finger{}, pulValue,
-                             pulRetryCount);
+    return verification_step("SKF_VerifyFinger", hApplication, ulPINType, any_finger{}, pulValue, pulRetryCount);
 }
 
-ULONG DEVAPI SKF_VerifyFingersInit(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulCount,
-                                   const ULONG* pulFingerIds)
+ULONG DEVAPI SKF_VerifyFingersInit(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulCount, const ULONG* pulFingerIds)
 {
-    return start_verification("SKF_VerifyFingersInit", hApplication, ulPINType,
-                              listed_finger{pulFingerIds, ulCount});
+    return start_verification("SKF_VerifyFingersInit", hApplication, ulPINType, listed_finger{pulFingerIds, ulCount});
 }
 
-ULONG DEVAPI SKF_VerifyFingers(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulCount,
-                               const ULONG* pulFingerIds, ULONG* pulValue, ULONG* pulRetryCount)
+ULONG DEVAPI SKF_VerifyFingers(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulCount, const ULONG* pulFingerIds,
+                               ULONG* pulValue, ULONG* pulRetryCount)
 {
-    return verification_step("SKF_VerifyFingers", hApplication, ulPINType,
-                             listed_finger{pulFingerIds, ulCount}, pulValue, pulRetryCount);
+    return verification_step("SKF_VerifyFingers", hApplication, ulPINType, listed_finger{pulFingerIds, ulCount},
+                             pulValue, pulRetryCount);
 }
 
 ULONG DEVAPI SKF_VerifyContainerFingerInit(HAPPLICATION hApplication, ULONG ulPINType, HCONTAINER hContainer,
                                            BOOL bSignFlag)
 {
-    return start_verification("SKF_VerifyFingerExInit", hApplication, ulPINType,
-                              bound_finger{hContainer, bSignFlag});
+    return start_verification("SKF_VerifyFingerExInit", hApplication, ulPINType, bound_finger{hContainer, bSignFlag});
 }
 
 ULONG DEVAPI SKF_VerifyContainerFinger(HAPPLICATION hApplication, ULONG ulPINType, HCONTAINER hContainer,
                                        BOOL bSignFlag, ULONG* pulValue, ULONG* pulRetryCount)
 {
-    return verification_step("SKF_VerifyFingerEx", hApplication, ulPINType,
-                             bound_finger{hContainer, bSignFlag}, pulValue, pulRetryCount);
+    return verification_step("SKF_VerifyFingerEx", hApplication, ulPINType, bound_finger{hContainer, bSignFlag},
+                             pulValue, pulRetryCount);
 }
 
 ULONG DEVAPI SKF_TestFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* pulValue)
@@ -209,8 +198,8 @@ ULONG DEVAPI SKF_TestFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* p
         if (!pulValue) return SAR_INVALIDPARAMERR;
 
         u32 value = 0;
-        if (const ULONG error = error_of(
-                any_finger{finger_mode::test}.send(at, low_byte(ulPINType), finger_phase::step, value)))
+        if (const ULONG error =
+                error_of(any_finger{finger_mode::test}.send(at, low_byte(ulPINType), finger_phase::step, value)))
             return error;
         *pulValue = value;
         return SAR_OK;

@@ -27,8 +27,7 @@ ULONG create_record(const char* name, HAPPLICATION application, u8 p1, u8 p2, co
 ULONG write_container_name(const app_ref& at, const finger_binding& binding, LPSTR output)
 {
     answer_buffer name(max_bound_name_size);
-    if (const ULONG error =
-            error_of(app_get_container_name(at.transport(), {at.app.id(), binding.cont_id}, name)))
+    if (const ULONG error = error_of(app_get_container_name(at.transport(), {at.app.id(), binding.cont_id}, name)))
         return error;
     write_output(name.view(), output);
     return SAR_OK;
@@ -36,8 +35,7 @@ ULONG write_container_name(const app_ref& at, const finger_binding& binding, LPS
 
 } // namespace
 
-ULONG DEVAPI SKF_InitializeFinger(HAPPLICATION hApplication, BYTE bValue1, BYTE bValue2, BYTE bValue3,
-                                  BYTE bValue4)
+ULONG DEVAPI SKF_InitializeFinger(HAPPLICATION hApplication, BYTE bValue1, BYTE bValue2, BYTE bValue3, BYTE bValue4)
 {
     return create_record("SKF_InitializeFinger", hApplication, 0, 0, {bValue1, bValue2, bValue3, bValue4});
 }
@@ -60,8 +58,7 @@ ULONG DEVAPI SKF_DeleteFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG 
 ULONG DEVAPI SKF_CleanAllFingers(DEVHANDLE hDev)
 {
     api_call call("SKF_CleanAllFingers");
-    return call.on(find_dev(hDev),
-                   [&](const dev_ref& at) { return error_of(app_clean_finger_print(at.transport())); });
+    return call.on(find_dev(hDev), [&](const dev_ref& at) { return error_of(app_clean_finger_print(at.transport())); });
 }
 
 ULONG DEVAPI SKF_UnblockFinger(HAPPLICATION hApplication, ULONG ulPINType)
@@ -76,8 +73,8 @@ ULONG DEVAPI SKF_EnableFinger(HAPPLICATION hApplication, ULONG ulPINType, BOOL b
 {
     api_call call("SKF_EnableFinger", " ulPINType=%d, bEnable=%d", ulPINType, bEnable);
     return call.on(find_app(hApplication), [&](const app_ref& at) {
-        return error_of(app_enable_disable_finger_print_cfg(at.transport(), at.app.id(), low_byte(ulPINType),
-                                                            bEnable == TRUE));
+        return error_of(
+            app_enable_disable_finger_print_cfg(at.transport(), at.app.id(), low_byte(ulPINType), bEnable == TRUE));
     });
 }
 
@@ -86,13 +83,12 @@ ULONG DEVAPI SKF_GetFingerInfo(HAPPLICATION hApplication, ULONG ulPINType, ULONG
 {
     api_call call("SKF_GetFingerInfo", " ulPINType=%d", ulPINType);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
-        if (!pulValue1 || !pulValue2 || !pulValue3 || !pulRemainRetryCount || !pulMapLen)
-            return SAR_INVALIDPARAMERR;
+        if (!pulValue1 || !pulValue2 || !pulValue3 || !pulRemainRetryCount || !pulMapLen) return SAR_INVALIDPARAMERR;
 
         std::array<u8, 4> values{};
         answer_buffer map(max_presence_map_size);
-        if (const ULONG error = error_of(
-                app_get_finger_print_info(at.transport(), at.app.id(), low_byte(ulPINType), values, map)))
+        if (const ULONG error =
+                error_of(app_get_finger_print_info(at.transport(), at.app.id(), low_byte(ulPINType), values, map)))
             return error;
         if (const ULONG error = check_room(map.size(), *pulMapLen)) return error;
 
@@ -120,16 +116,16 @@ ULONG DEVAPI SKF_SetFingerDescriptor(HAPPLICATION hApplication, ULONG ulPINType,
     });
 }
 
-ULONG DEVAPI SKF_GetFingerDescriptor(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId,
-                                     BYTE* pbDescriptor, LPSTR szContainerName, BYTE* pbFlag)
+ULONG DEVAPI SKF_GetFingerDescriptor(HAPPLICATION hApplication, ULONG ulPINType, ULONG ulFingerId, BYTE* pbDescriptor,
+                                     LPSTR szContainerName, BYTE* pbFlag)
 {
     api_call call("SKF_GetFingerDescriptor", " ulPINType=%d, ulFingerId=%d", ulPINType, ulFingerId);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
         if (!pbDescriptor || !szContainerName || !pbFlag) return SAR_INVALIDPARAMERR;
 
         finger_binding binding;
-        if (const ULONG error = error_of(app_get_finger_descriptor(
-                at.transport(), at.app.id(), low_byte(ulPINType), low_byte(ulFingerId), binding)))
+        if (const ULONG error = error_of(app_get_finger_descriptor(at.transport(), at.app.id(), low_byte(ulPINType),
+                                                                   low_byte(ulFingerId), binding)))
             return error;
         write_output(binding.descriptor, pbDescriptor);
         *pbFlag = binding.flag;
@@ -147,8 +143,8 @@ ULONG DEVAPI SKF_QueryFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* 
         u32 value = 0;
         finger_binding binding;
         if (const ULONG error =
-                error_of(app_verify_finger_print(at.transport(), at.app.id(), low_byte(ulPINType),
-                                                 finger_phase::step, finger_mode::query, value, binding)))
+                error_of(app_verify_finger_print(at.transport(), at.app.id(), low_byte(ulPINType), finger_phase::step,
+                                                 finger_mode::query, value, binding)))
             return error;
         write_output(binding.descriptor, pbDescriptor);
         if (const ULONG error = write_container_name(at, binding, szContainerName)) return error;

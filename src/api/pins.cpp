@@ -64,8 +64,7 @@ ULONG skf_verify_pin(HAPPLICATION application, ULONG type, const char* pin, ULON
     });
 }
 
-ULONG skf_unblock_pin(HAPPLICATION application, const char* admin_pin, const char* new_pin,
-                      ULONG* retry_count)
+ULONG skf_unblock_pin(HAPPLICATION application, const char* admin_pin, const char* new_pin, ULONG* retry_count)
 {
     api_call call("SKF_UnblockPIN");
     return call.on(find_app(application), [&](const app_ref& at) -> ULONG {
@@ -74,36 +73,33 @@ ULONG skf_unblock_pin(HAPPLICATION application, const char* admin_pin, const cha
 
         pin_challenge iv;
         if (const ULONG error = fetch_challenge(at, iv)) return error;
-        return pin_error(
-            app_unblock_pin(at.transport(), at.dev.handle_id(), iv, at.app.id(), admin_pin, new_pin),
-            *retry_count);
+        return pin_error(app_unblock_pin(at.transport(), at.dev.handle_id(), iv, at.app.id(), admin_pin, new_pin),
+                         *retry_count);
     });
 }
 
 } // namespace
 
-ULONG DEVAPI SKF_VerifyPIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szPIN,
-                           ULONG* pulRetryCount)
+ULONG DEVAPI SKF_VerifyPIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szPIN, ULONG* pulRetryCount)
 {
     if (is_given(szPIN)) return skf_verify_pin(hApplication, ulPINType, szPIN, pulRetryCount);
     if (!is_pin_type(ulPINType) || !pulRetryCount) return refuse_arguments(find_app, hApplication);
     return skf_verify_finger_as_pin(hApplication, ulPINType, *pulRetryCount);
 }
 
-ULONG DEVAPI SKF_ChangePIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szOldPin,
-                           const char* szNewPin, ULONG* pulRetryCount)
+ULONG DEVAPI SKF_ChangePIN(HAPPLICATION hApplication, ULONG ulPINType, const char* szOldPin, const char* szNewPin,
+                           ULONG* pulRetryCount)
 {
     api_call call("SKF_ChangePIN", " ulPINType=%d", ulPINType);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
         if (!is_pin_type(ulPINType) || !szOldPin || !szNewPin || !pulRetryCount) return SAR_INVALIDPARAMERR;
         if (is_too_long(szOldPin) || is_too_long(szNewPin)) return SAR_PIN_LEN_RANGE;
-        if (const ULONG error = log_in(at, ulPINType, szOldPin, *pulRetryCount, verification_error))
-            return error;
+        if (const ULONG error = log_in(at, ulPINType, szOldPin, *pulRetryCount, verification_error)) return error;
 
         pin_challenge iv;
         if (const ULONG error = fetch_challenge(at, iv)) return error;
-        return pin_error(app_change_pin(at.transport(), at.dev.handle_id(), iv, low_byte(ulPINType),
-                                        at.app.id(), szOldPin, szNewPin),
+        return pin_error(app_change_pin(at.transport(), at.dev.handle_id(), iv, low_byte(ulPINType), at.app.id(),
+                                        szOldPin, szNewPin),
                          *pulRetryCount);
     });
 }
@@ -116,8 +112,7 @@ ULONG DEVAPI SKF_GetPINInfo(HAPPLICATION hApplication, ULONG ulPINType, ULONG* p
         if (!is_pin_type(ulPINType) || !pulMaxRetryCount || !pulRemainRetryCount) return SAR_INVALIDPARAMERR;
 
         pin_info info;
-        if (const ULONG error =
-                error_of(app_get_pin_info(at.transport(), low_byte(ulPINType), at.app.id(), info)))
+        if (const ULONG error = error_of(app_get_pin_info(at.transport(), low_byte(ulPINType), at.app.id(), info)))
             return error;
         *pulMaxRetryCount = info.max_tries;
         *pulRemainRetryCount = info.tries_left;
@@ -134,8 +129,7 @@ ULONG DEVAPI SKF_UnblockPIN(HAPPLICATION hApplication, const char* szAdminPIN, c
     if (!pulRetryCount) return refuse_arguments(find_app, hApplication);
 
     if (is_given(szAdminPIN))
-        if (const ULONG error = skf_verify_pin(hApplication, ADMIN_TYPE, szAdminPIN, pulRetryCount))
-            return error;
+        if (const ULONG error = skf_verify_pin(hApplication, ADMIN_TYPE, szAdminPIN, pulRetryCount)) return error;
     return SKF_UnblockFinger(hApplication, USER_TYPE);
 }
 
@@ -184,8 +178,8 @@ BOOL DEVAPI SKF_IsVerifyPIN(HAPPLICATION hApplication, ULONG ulPINType)
            std::ranges::count(user_states, state) != 0;
 }
 
-ULONG DEVAPI SKF_VerifyPinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbBlock,
-                             ULONG ulBlockLen, ULONG* pulRetryCount)
+ULONG DEVAPI SKF_VerifyPinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbBlock, ULONG ulBlockLen,
+                             ULONG* pulRetryCount)
 {
     api_call call("SKF_VerifyPinMS", " ulPINType=%d", ulPINType);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
@@ -198,16 +192,14 @@ ULONG DEVAPI SKF_VerifyPinMS(HAPPLICATION hApplication, ULONG ulPINType, const B
     });
 }
 
-ULONG DEVAPI SKF_ChangePinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbFirstBlock,
-                             ULONG ulFirstLen, const BYTE* pbSecondBlock, ULONG ulSecondLen,
-                             ULONG* pulRetryCount)
+ULONG DEVAPI SKF_ChangePinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbFirstBlock, ULONG ulFirstLen,
+                             const BYTE* pbSecondBlock, ULONG ulSecondLen, ULONG* pulRetryCount)
 {
     api_call call("SKF_ChangePinMS", " ulPINType=%d", ulPINType);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
-        if (!is_pin_type(ulPINType) || !pbFirstBlock || !pbSecondBlock || !pulRetryCount)
-            return SAR_INVALIDPARAMERR;
-        return pin_error(app_change_pin_ms(at.transport(), at.app.id(), low_byte(ulPINType),
-                                           {pbFirstBlock, ulFirstLen}, {pbSecondBlock, ulSecondLen}),
+        if (!is_pin_type(ulPINType) || !pbFirstBlock || !pbSecondBlock || !pulRetryCount) return SAR_INVALIDPARAMERR;
+        return pin_error(app_change_pin_ms(at.transport(), at.app.id(), low_byte(ulPINType), {pbFirstBlock, ulFirstLen},
+                                           {pbSecondBlock, ulSecondLen}),
                          *pulRetryCount);
     });
 }

@@ -73,8 +73,7 @@ exec_result read_oem_id(device_handle dev, std::string& id)
 
 bool is_admitted(std::string_view oem_id, std::string_view list)
 {
-    return oem_id.empty() || list == "*" ||
-           std::ranges::count(split_tokens(list, ',', max_oem_ids), oem_id) != 0;
+    return oem_id.empty() || list == "*" || std::ranges::count(split_tokens(list, ',', max_oem_ids), oem_id) != 0;
 }
 
 void turn_away(device_handle dev, std::string_view oem_id, std::string_view list)

@@ -49,8 +49,8 @@ ULONG make_temporary_key(const cont_ref& at, ULONG algorithm, ECCPUBLICKEYBLOB* 
     return SAR_OK;
 }
 
-ULONG respond(const char* name, HCONTAINER container, agreement_flag flag, ULONG algorithm,
-              const other_party& sponsor, party_id own_id, ECCPUBLICKEYBLOB* temporary_key, HANDLE* handle)
+ULONG respond(const char* name, HCONTAINER container, agreement_flag flag, ULONG algorithm, const other_party& sponsor,
+              party_id own_id, ECCPUBLICKEYBLOB* temporary_key, HANDLE* handle)
 {
     api_call call(name, ", ulAlgId=%ld", algorithm);
     call.leave_as("SKF_GenerateAgreementDataAndKeyWithECC");
@@ -60,15 +60,14 @@ ULONG respond(const char* name, HCONTAINER container, agreement_flag flag, ULONG
         return make_temporary_key(
             at, algorithm, temporary_key, handle, [&](u32 code, answer_buffer& answer, u32& key_id) {
                 return sponsor.as_peer([&](const agreement_peer& peer) {
-                    return app_generate_agreement_data_and_key_with_ecc(
-                        at.transport(), at.container(), flag, code, peer, own_id.bytes(), answer, key_id);
+                    return app_generate_agreement_data_and_key_with_ecc(at.transport(), at.container(), flag, code,
+                                                                        peer, own_id.bytes(), answer, key_id);
                 });
             });
     });
 }
 
-ULONG derive_key(const char* name, HANDLE agreement, agreement_flag flag, const other_party& responder,
-                 HANDLE* handle)
+ULONG derive_key(const char* name, HANDLE agreement, agreement_flag flag, const other_party& responder, HANDLE* handle)
 {
     api_call call(name);
     return call.on(find_key(agreement), [&](const key_ref& at) -> ULONG {
@@ -86,8 +85,8 @@ ULONG derive_key(const char* name, HANDLE agreement, agreement_flag flag, const 
 } // namespace
 
 ULONG DEVAPI SKF_GenerateAgreementDataWithECC(HCONTAINER hContainer, ULONG ulAlgId,
-                                              ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                              ULONG ulIDLen, HANDLE* phAgreementHandle)
+                                              ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID, ULONG ulIDLen,
+                                              HANDLE* phAgreementHandle)
 {
     api_call call("SKF_GenerateAgreementDataWithECC", ", ulAlgId=%ld", ulAlgId);
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
@@ -95,9 +94,8 @@ ULONG DEVAPI SKF_GenerateAgreementDataWithECC(HCONTAINER hContainer, ULONG ulAlg
 
         return make_temporary_key(at, ulAlgId, pTempECCPubKeyBlob, phAgreementHandle,
                                   [&](u32 code, answer_buffer& answer, u32& key_id) {
-                                      return app_generate_agreement_data_with_ecc(
-                                          at.transport(), at.container(), code, {pbID, ulIDLen}, answer,
-                                          key_id);
+                                      return app_generate_agreement_data_with_ecc(at.transport(), at.container(), code,
+                                                                                  {pbID, ulIDLen}, answer, key_id);
                                   });
     });
 }
@@ -106,11 +104,10 @@ ULONG DEVAPI SKF_GenerateAgreementDataAndKeyWithECC(HCONTAINER hContainer, ULONG
                                                     const ECCPUBLICKEYBLOB* pSponsorECCPubKeyBlob,
                                                     const ECCPUBLICKEYBLOB* pSponsorTempECCPubKeyBlob,
                                                     ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                                    ULONG ulIDLen, const BYTE* pbSponsorID,
-                                                    ULONG ulSponsorIDLen, HANDLE* phKeyHandle)
+                                                    ULONG ulIDLen, const BYTE* pbSponsorID, ULONG ulSponsorIDLen,
+                                                    HANDLE* phKeyHandle)
 {
-    const other_party sponsor{
-        pSponsorECCPubKeyBlob, pSponsorTempECCPubKeyBlob, {pbSponsorID, ulSponsorIDLen}};
+    const other_party sponsor{pSponsorECCPubKeyBlob, pSponsorTempECCPubKeyBlob, {pbSponsorID, ulSponsorIDLen}};
     return respond("SKF_GenerateAgreementDataAndKeyWithECC", hContainer, std::nullopt, ulAlgId, sponsor,
                    {pbID, ulIDLen}, pTempECCPubKeyBlob, phKeyHandle);
 }
@@ -119,27 +116,25 @@ ULONG DEVAPI SKF_GenerateAgreementDataAndKeyWithECCEx(HCONTAINER hContainer, BYT
                                                       const ECCPUBLICKEYBLOB* pSponsorECCPubKeyBlob,
                                                       const ECCPUBLICKEYBLOB* pSponsorTempECCPubKeyBlob,
                                                       ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                                      ULONG ulIDLen, const BYTE* pbSponsorID,
-                                                      ULONG ulSponsorIDLen, HANDLE* phKeyHandle)
+                                                      ULONG ulIDLen, const BYTE* pbSponsorID, ULONG ulSponsorIDLen,
+                                                      HANDLE* phKeyHandle)
 {
-    const other_party sponsor{
-        pSponsorECCPubKeyBlob, pSponsorTempECCPubKeyBlob, {pbSponsorID, ulSponsorIDLen}};
-    return respond("SKF_GenerateAgreementDataAndKeyWithECCEx", hContainer, bFlag, ulAlgId, sponsor,
-                   {pbID, ulIDLen}, pTempECCPubKeyBlob, phKeyHandle);
+    const other_party sponsor{pSponsorECCPubKeyBlob, pSponsorTempECCPubKeyBlob, {pbSponsorID, ulSponsorIDLen}};
+    return respond("SKF_GenerateAgreementDataAndKeyWithECCEx", hContainer, bFlag, ulAlgId, sponsor, {pbID, ulIDLen},
+                   pTempECCPubKeyBlob, phKeyHandle);
 }
 
 ULONG DEVAPI SKF_GenerateKeyWithECC(HANDLE hAgreementHandle, const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
-                                    const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                    ULONG ulIDLen, HANDLE* phKeyHandle)
+                                    const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID, ULONG ulIDLen,
+                                    HANDLE* phKeyHandle)
 {
     return derive_key("SKF_GenerateKeyWithECC", hAgreementHandle, std::nullopt,
                       {pECCPubKeyBlob, pTempECCPubKeyBlob, {pbID, ulIDLen}}, phKeyHandle);
 }
 
-ULONG DEVAPI SKF_GenerateKeyWithECCEx(HANDLE hAgreementHandle, BYTE bFlag,
-                                      const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
-                                      const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID,
-                                      ULONG ulIDLen, HANDLE* phKeyHandle)
+ULONG DEVAPI SKF_GenerateKeyWithECCEx(HANDLE hAgreementHandle, BYTE bFlag, const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
+                                      const ECCPUBLICKEYBLOB* pTempECCPubKeyBlob, const BYTE* pbID, ULONG ulIDLen,
+                                      HANDLE* phKeyHandle)
 {
     return derive_key("SKF_GenerateKeyWithECCEx", hAgreementHandle, bFlag,
                       {pECCPubKeyBlob, pTempECCPubKeyBlob, {pbID, ulIDLen}}, phKeyHandle);

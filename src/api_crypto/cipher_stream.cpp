@@ -67,8 +67,7 @@ ULONG cipher_stream::finish() const
 ULONG cipher_stream::transfer(byte_view data)
 {
     const gm_sc_key& key = at_.key;
-    const hs_parameters parameters{key.alg_id(), at_.app.id(),      at_.cont.id(),
-                                   key.id(),     key.first_chunk(), key.iv()};
+    const hs_parameters parameters{key.alg_id(), at_.app.id(), at_.cont.id(), key.id(), key.first_chunk(), key.iv()};
     const auto send = direction_ == cipher_direction::encrypt ? app_hs_encrypt : app_hs_decrypt;
     return error_of(send(at_.transport(), parameters, data, output_));
 }

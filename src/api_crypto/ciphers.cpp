@@ -79,9 +79,8 @@ ULONG encrypt_message(const key_ref& at, const cipher_io& io)
 ULONG decrypt_message(const key_ref& at, const cipher_io& io)
 {
     if (const auto result = io.ends_before(io.input_size)) return *result;
-    const ULONG result = io.input_size % at.key.block_size() == 0
-                             ? whole_message(at, cipher_direction::decrypt, io)
-                             : SAR_INDATALENERR;
+    const ULONG result =
+        io.input_size % at.key.block_size() == 0 ? whole_message(at, cipher_direction::decrypt, io) : SAR_INDATALENERR;
 
     // A call that had the room leaves the predicted length, unless it knows better.
     if (result != SAR_OK && result != SAR_BUFFER_TOO_SMALL) *io.output_size = io.input_size;
@@ -158,6 +157,5 @@ ULONG DEVAPI SKF_DecryptUpdate(HANDLE hKey, const BYTE* pbEncryptedData, ULONG u
 ULONG DEVAPI SKF_DecryptFinal(HANDLE hKey, BYTE* pbPlainText, ULONG* pulPlainTextLen)
 {
     api_call call("SKF_DecryptFinal", ", pulPlainTextLen=%ld", pulPlainTextLen);
-    return on_either_path(call, hKey, {nullptr, 0, pbPlainText, pulPlainTextLen}, decrypt_final,
-                          SKF_DecryptFinalHS);
+    return on_either_path(call, hKey, {nullptr, 0, pbPlainText, pulPlainTextLen}, decrypt_final, SKF_DecryptFinalHS);
 }

@@ -49,8 +49,8 @@ ULONG start_on_token(const dev_ref& at, const digest_request& request, bool with
     }
 
     const u32 hash = skf_hash_alg_to_token(request.algorithm);
-    if (const ULONG error = error_of(
-            app_digest_init(at.transport(), low_byte(hash), key_record, request.id_bytes(), display)))
+    if (const ULONG error =
+            error_of(app_digest_init(at.transport(), low_byte(hash), key_record, request.id_bytes(), display)))
         return error;
     *request.handle = to_handle(at.dev.add_digest(hash));
     return SAR_OK;
@@ -60,9 +60,8 @@ ULONG skf_digest_init_token(const dev_ref& at, const digest_request& request)
 {
     api_call call("SKF_DigestInit", ", ulAlgID=%ld, phHash = %0x", request.algorithm, request.handle);
     request.trace();
-    return call.run([&] {
-        return start_on_token(at, request, request.is_sm3_with_key() && !request.id_bytes().empty(), false);
-    });
+    return call.run(
+        [&] { return start_on_token(at, request, request.is_sm3_with_key() && !request.id_bytes().empty(), false); });
 }
 
 ULONG start_sm3_with(device_handle dev, byte_view first_input)
@@ -81,8 +80,7 @@ ULONG SKF_DigestInit_SW(const dev_ref& at, const digest_request& request)
             return SAR_INVALIDPARAMERR;
 
         answer_buffer z(max_z_size);
-        if (const ULONG error =
-                start_sm3_with(at.transport(), sm2_z_preimage(*request.key, request.id_bytes())))
+        if (const ULONG error = start_sm3_with(at.transport(), sm2_z_preimage(*request.key, request.id_bytes())))
             return error;
         if (const ULONG error = error_of(app_digest_final(at.transport(), {}, z))) return error;
         if (z.size() < skf_hash_length(SGD_SM3)) return SAR_FAIL;
@@ -146,16 +144,15 @@ ULONG DEVAPI SKF_DigestInit(DEVHANDLE hDev, ULONG ulAlgID, const ECCPUBLICKEYBLO
     });
 }
 
-ULONG DEVAPI SKF_DigestInit_Display(DEVHANDLE hDev, ULONG ulAlgID, const ECCPUBLICKEYBLOB* pPubKey,
-                                    const BYTE* pucID, ULONG ulIDLen, HANDLE* phHash)
+ULONG DEVAPI SKF_DigestInit_Display(DEVHANDLE hDev, ULONG ulAlgID, const ECCPUBLICKEYBLOB* pPubKey, const BYTE* pucID,
+                                    ULONG ulIDLen, HANDLE* phHash)
 {
     const digest_request request{ulAlgID, pPubKey, pucID, ulIDLen, phHash};
 
     api_call call("SKF_DigestInit", ", ulAlgID=%ld", ulAlgID);
     request.trace();
-    return call.on(find_dev(hDev), [&](const dev_ref& at) {
-        return start_on_token(at, request, request.is_sm3_with_key(), true);
-    });
+    return call.on(find_dev(hDev),
+                   [&](const dev_ref& at) { return start_on_token(at, request, request.is_sm3_with_key(), true); });
 }
 
 ULONG DEVAPI SKF_DigestUpdate(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen)
@@ -175,13 +172,11 @@ ULONG DEVAPI SKF_DigestFinal(HANDLE hHash, BYTE* pHashData, ULONG* pulHashLen)
                    [&](const digest_ref& at) { return finish(at, nullptr, 0, pHashData, pulHashLen); });
 }
 
-ULONG DEVAPI SKF_Digest(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen, BYTE* pbHashData,
-                        ULONG* pulHashLen)
+ULONG DEVAPI SKF_Digest(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen, BYTE* pbHashData, ULONG* pulHashLen)
 {
     api_call call("SKF_Digest", ", ulDataLen=%ld", ulDataLen);
-    return call.on(find_digest(hHash), [&](const digest_ref& at) {
-        return finish(at, pbData, ulDataLen, pbHashData, pulHashLen);
-    });
+    return call.on(find_digest(hHash),
+                   [&](const digest_ref& at) { return finish(at, pbData, ulDataLen, pbHashData, pulHashLen); });
 }
 
 ULONG DEVAPI SKF_DigestFile(HANDLE hHash, HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset,
@@ -202,9 +197,8 @@ ULONG DEVAPI SKF_DigestFile(HANDLE hHash, HAPPLICATION hApplication, const char*
         size_t offset = ulOffset;
         do {
             const size_t length = std::min(file.size - offset, get_max_data_len());
-            if (const ULONG error =
-                    error_of(app_digest_file_update(at.transport(), at.app.id(), szFileName,
-                                                    static_cast<u16>(offset), static_cast<u16>(length))))
+            if (const ULONG error = error_of(app_digest_file_update(
+                    at.transport(), at.app.id(), szFileName, static_cast<u16>(offset), static_cast<u16>(length))))
                 return error;
             offset += length;
         } while (offset < file.size);

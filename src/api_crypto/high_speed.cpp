@@ -34,8 +34,7 @@ ULONG SKF_EncryptInitHS(const key_ref& at, const BLOCKCIPHERPARAM& parameters)
 {
     api_call call("SKF_EncryptInitHS");
     return call.run([&]() -> ULONG {
-        return at.key.is_bad_iv_length(parameters.IVLen) ? SAR_INVALIDPARAMERR
-                                                         : begin_high_speed(at, parameters);
+        return at.key.is_bad_iv_length(parameters.IVLen) ? SAR_INVALIDPARAMERR : begin_high_speed(at, parameters);
     });
 }
 
@@ -114,8 +113,7 @@ ULONG SKF_DecryptHS(const key_ref& at, const cipher_io& io)
     return call.run([&]() -> ULONG {
         if (const auto result = io.ends_before(io.input_size)) return *result;
         *io.output_size = io.input_size;
-        if ((u64{at.key.block_buffer().size()} + io.input_size) % at.key.block_size() != 0)
-            return SAR_INDATALENERR;
+        if ((u64{at.key.block_buffer().size()} + io.input_size) % at.key.block_size() != 0) return SAR_INDATALENERR;
 
         cipher_stream stream(at, cipher_direction::decrypt, io);
         if (const ULONG error = send_all(stream, at.key)) return error;

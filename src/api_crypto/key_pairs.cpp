@@ -32,9 +32,8 @@ ULONG deliver_public_key(byte_view answer, BYTE* output, ULONG& length)
         return ecc_point_from_token(reader, key) ? deliver(record_bytes(key), output, length) : SAR_FAIL;
     }
     RSAPUBLICKEYBLOB key{};
-    return rsa_pubkey_from_token(reader, bits, (bits + 7) / 8, key)
-               ? deliver(record_bytes(key), output, length)
-               : SAR_FAIL;
+    return rsa_pubkey_from_token(reader, bits, (bits + 7) / 8, key) ? deliver(record_bytes(key), output, length)
+                                                                    : SAR_FAIL;
 }
 
 } // namespace
@@ -42,8 +41,7 @@ ULONG deliver_public_key(byte_view answer, BYTE* output, ULONG& length)
 ULONG DEVAPI SKF_GenRSAKeyPair(HCONTAINER hContainer, ULONG ulBitsLen, RSAPUBLICKEYBLOB* pBlob)
 {
     api_call call("SKF_GenRSAKeyPair", ", ulBitsLen=%ld", ulBitsLen);
-    if ((ulBitsLen != 1024 && ulBitsLen != 2048) || !hContainer || !pBlob)
-        return call.refuse(SAR_INVALIDPARAMERR);
+    if ((ulBitsLen != 1024 && ulBitsLen != 2048) || !hContainer || !pBlob) return call.refuse(SAR_INVALIDPARAMERR);
 
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (!at.app.is_verified()) return SAR_USER_NOT_LOGGED_IN;
@@ -55,8 +53,7 @@ ULONG DEVAPI SKF_GenRSAKeyPair(HCONTAINER hContainer, ULONG ulBitsLen, RSAPUBLIC
     });
 }
 
-ULONG DEVAPI SKF_GenRSAKeyPairEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulBitsLen,
-                                 RSAPUBLICKEYBLOB* pBlob)
+ULONG DEVAPI SKF_GenRSAKeyPairEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulBitsLen, RSAPUBLICKEYBLOB* pBlob)
 {
     api_call call("SKF_GenRSAKeyPairEx", ", bSignFlag=%d, ulBitsLen=%ld", bSignFlag, ulBitsLen);
     const ULONG result = call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
@@ -64,12 +61,11 @@ ULONG DEVAPI SKF_GenRSAKeyPairEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ul
         if (!at.app.is_verified()) return SAR_USER_NOT_LOGGED_IN;
 
         answer_buffer key(max_key_answer);
-        const exec_result generated = app_gen_rsa_key_pair_ex(at.transport(), at.container(),
-                                                              static_cast<u16>(ulBitsLen), bSignFlag, key);
+        const exec_result generated =
+            app_gen_rsa_key_pair_ex(at.transport(), at.container(), static_cast<u16>(ulBitsLen), bSignFlag, key);
         return generated_rsa_key(generated, key, ulBitsLen, *pBlob);
     });
-    return call.leave_with(result, "leave SKF_GenRSAKeyPairEx(), ret=%08x sw=%08x", result,
-                           skf_error_from_sw());
+    return call.leave_with(result, "leave SKF_GenRSAKeyPairEx(), ret=%08x sw=%08x", result, skf_error_from_sw());
 }
 
 ULONG DEVAPI SKF_GenExtRSAKey(DEVHANDLE hDev, ULONG ulBitsLen, RSAPRIVATEKEYBLOB* pBlob)
@@ -84,8 +80,7 @@ ULONG DEVAPI SKF_GenExtRSAKey(DEVHANDLE hDev, ULONG ulBitsLen, RSAPRIVATEKEYBLOB
         if (const ULONG error =
                 error_of(app_gen_ext_rsa_key_pair(at.transport(), static_cast<u16>(ulBitsLen), private_part)))
             return error;
-        if (const ULONG error = error_of(app_export_ext_rsa_pub_key(at.transport(), public_part)))
-            return error;
+        if (const ULONG error = error_of(app_export_ext_rsa_pub_key(at.transport(), public_part))) return error;
 
         const u32 bits = byte_reader(public_part.view()).skip(offsetof(RSAPUBLICKEYBLOB, BitLen)).u32();
         if (public_part.size() != sizeof(RSAPUBLICKEYBLOB) ||
@@ -110,8 +105,7 @@ ULONG DEVAPI SKF_GenECCKeyPair(HCONTAINER hContainer, ULONG ulAlgId, ECCPUBLICKE
         if (ulAlgId != SGD_SM2_1 && ulAlgId != SGD_SM2_2) return SAR_INVALIDPARAMERR;
 
         answer_buffer point(max_key_answer);
-        if (const ULONG error =
-                error_of(app_gen_ecc_key_pair(at.transport(), at.container(), sm2_bits, point)))
+        if (const ULONG error = error_of(app_gen_ecc_key_pair(at.transport(), at.container(), sm2_bits, point)))
             return error;
         return ecc_point_from_token(byte_reader(point.view()), *pBlob) ? SAR_OK : SAR_FAIL;
     });
@@ -126,8 +120,7 @@ ULONG DEVAPI SKF_GenExtECCKeyPair(DEVHANDLE hDev, ECCPUBLICKEYBLOB* pPubBlob, EC
         answer_buffer private_key(max_key_answer);
         answer_buffer public_key(max_key_answer);
         if (const ULONG error = error_of(app_gen_ext_sm2_key_pair(at.transport(), private_key))) return error;
-        if (const ULONG error = error_of(app_export_ext_sm2_pub_key(at.transport(), public_key)))
-            return error;
+        if (const ULONG error = error_of(app_export_ext_sm2_pub_key(at.transport(), public_key))) return error;
 
         // Unlike the other answers, these hold whole 64-byte fields.
         ECCPUBLICKEYBLOB point{sm2_bits, {}, {}};
@@ -144,8 +137,7 @@ ULONG DEVAPI SKF_GenExtECCKeyPair(DEVHANDLE hDev, ECCPUBLICKEYBLOB* pPubBlob, EC
 
 ULONG DEVAPI SKF_ExportPublicKey(HCONTAINER hContainer, BOOL bSignFlag, BYTE* pbBlob, ULONG* pulBlobLen)
 {
-    api_call call("SKF_ExportPublicKey", "  bSignFlag=%d  * pulBlobLen = %ld", bSignFlag,
-                  value_at(pulBlobLen));
+    api_call call("SKF_ExportPublicKey", "  bSignFlag=%d  * pulBlobLen = %ld", bSignFlag, value_at(pulBlobLen));
     const ULONG result = call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (!pulBlobLen) return SAR_INVALIDPARAMERR;
 

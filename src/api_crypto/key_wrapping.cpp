@@ -49,17 +49,15 @@ ULONG decrypt_and_load(HCONTAINER container, ULONG algorithm, const ECCCIPHERBLO
 
     secure_array<max_sm2_cipher_size> key;
     ULONG size = max_sm2_cipher_size;
-    if (const ULONG error = SKF_ECCPrvKeyDecryptEx(container, exchange_key, &blob, key.data(), &size))
-        return error;
+    if (const ULONG error = SKF_ECCPrvKeyDecryptEx(container, exchange_key, &blob, key.data(), &size)) return error;
     return SKF_SetSessionKey(container, key.data(), algorithm, handle);
 }
 
 ULONG take_wrapped_key(exec_result result, const answer_buffer& answer, ECCCIPHERBLOB& blob)
 {
     if (const ULONG error = error_of(result)) return error;
-    return ecccipherblob_from_token(answer.view(), max_wrapped_key_size, blob) && blob.CipherLen != 0
-               ? SAR_OK
-               : SAR_FAIL;
+    return ecccipherblob_from_token(answer.view(), max_wrapped_key_size, blob) && blob.CipherLen != 0 ? SAR_OK
+                                                                                                      : SAR_FAIL;
 }
 
 ULONG take_wrapped_key(exec_result result, const answer_buffer& answer, BYTE* output, ULONG& length)
@@ -76,15 +74,15 @@ ULONG export_under_sm2(const char* name, HANDLE key, const ECCPUBLICKEYBLOB* pub
         if (!public_key || !blob) return SAR_INVALIDPARAMERR;
 
         answer_buffer answer(max_sm2_export_answer);
-        return take_wrapped_key(send(at.transport(), at.address(), ecc_pubkey_record(*public_key), answer),
-                                answer, *blob);
+        return take_wrapped_key(send(at.transport(), at.address(), ecc_pubkey_record(*public_key), answer), answer,
+                                *blob);
     });
 }
 
 } // namespace
 
-ULONG DEVAPI SKF_ImportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const BYTE* pbWrappedData,
-                                  ULONG ulWrappedLen, HANDLE* phKey)
+ULONG DEVAPI SKF_ImportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const BYTE* pbWrappedData, ULONG ulWrappedLen,
+                                  HANDLE* phKey)
 {
     if (!pbWrappedData || !phKey) return refuse_arguments(find_container, hContainer);
 
@@ -95,14 +93,13 @@ ULONG DEVAPI SKF_ImportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const BY
 
         // With the type unknown, the data may have been right for an RSA key.
         if (!blob) return type_error != SAR_OK ? type_error : SAR_INDATALENERR;
-        if (blob->CipherLen != token_unwrapped_key_size)
-            return decrypt_and_load(hContainer, ulAlgId, *blob, phKey);
+        if (blob->CipherLen != token_unwrapped_key_size) return decrypt_and_load(hContainer, ulAlgId, *blob, phKey);
     }
     return SKF_ImportSessionKeyEx(hContainer, exchange_key, ulAlgId, pbWrappedData, ulWrappedLen, phKey);
 }
 
-ULONG DEVAPI SKF_ImportSessionKeyEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulAlgId,
-                                    const BYTE* pbWrappedData, ULONG ulWrappedLen, HANDLE* phKey)
+ULONG DEVAPI SKF_ImportSessionKeyEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulAlgId, const BYTE* pbWrappedData,
+                                    ULONG ulWrappedLen, HANDLE* phKey)
 {
     api_call call("SKF_ImportSessionKeyEx", ", ulAlgId=%ld bSignFlag = %d", ulAlgId, bSignFlag);
     const ULONG result = call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
@@ -115,14 +112,14 @@ ULONG DEVAPI SKF_ImportSessionKeyEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG
 
         const u32 code = skf_sym_alg_to_internal(ulAlgId);
         u32 key_id = 0;
-        if (const ULONG error = error_of(
-                app_import_session_key(at.transport(), at.container(), bSignFlag, code, *data, key_id)))
+        if (const ULONG error =
+                error_of(app_import_session_key(at.transport(), at.container(), bSignFlag, code, *data, key_id)))
             return error;
         *phKey = to_handle(at.cont.add_key(key_id, code));
         return SAR_OK;
     });
-    return call.leave_with(result, "leave SKF_ImportSessionKeyEx(), ret=%08x, phKey = %08x, *phKey = %08x",
-                           result, phKey, value_at(phKey));
+    return call.leave_with(result, "leave SKF_ImportSessionKeyEx(), ret=%08x, phKey = %08x, *phKey = %08x", result,
+                           phKey, value_at(phKey));
 }
 
 ULONG DEVAPI SKF_ECCExportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const ECCPUBLICKEYBLOB* pPubKey,
@@ -145,8 +142,7 @@ ULONG DEVAPI SKF_ECCExportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const
                            pData ? ULONG{pData->CipherLen} : 0);
 }
 
-ULONG DEVAPI SKF_ECCExportSessionKeyByHandle(HANDLE hSessionKey, const ECCPUBLICKEYBLOB* pPubKey,
-                                             ECCCIPHERBLOB* pData)
+ULONG DEVAPI SKF_ECCExportSessionKeyByHandle(HANDLE hSessionKey, const ECCPUBLICKEYBLOB* pPubKey, ECCCIPHERBLOB* pData)
 {
     return export_under_sm2("SKF_ECCExportSessionKeyByHandle", hSessionKey, pPubKey, pData,
                             app_ecc_export_session_key_ex);
@@ -180,25 +176,23 @@ ULONG DEVAPI SKF_RSAExportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const
     });
 }
 
-ULONG DEVAPI SKF_RSAExportSessionKeyByHandle(HANDLE hSessionKey, const RSAPUBLICKEYBLOB* pPubKey,
-                                             BYTE* pbData, ULONG* pulDataLen)
+ULONG DEVAPI SKF_RSAExportSessionKeyByHandle(HANDLE hSessionKey, const RSAPUBLICKEYBLOB* pPubKey, BYTE* pbData,
+                                             ULONG* pulDataLen)
 {
     api_call call("SKF_RSAExportSessionKeyByHandle");
     return call.on(find_key(hSessionKey), [&](const key_ref& at) -> ULONG {
-        const auto public_key =
-            pPubKey ? rsa_pubkey_record(*pPubKey, rsa_record_form::verify_and_wrap) : std::nullopt;
+        const auto public_key = pPubKey ? rsa_pubkey_record(*pPubKey, rsa_record_form::verify_and_wrap) : std::nullopt;
         if (!public_key || !pulDataLen) return SAR_INVALIDPARAMERR;
 
         answer_buffer answer(max_wrapped_data_size);
-        return take_wrapped_key(
-            app_rsa_export_session_key_ex(at.transport(), at.address(), *public_key, answer), answer, pbData,
-            *pulDataLen);
+        return take_wrapped_key(app_rsa_export_session_key_ex(at.transport(), at.address(), *public_key, answer),
+                                answer, pbData, *pulDataLen);
     });
 }
 
 ULONG zrskf::SKF_ImportSessionKeyWithKey(HCONTAINER hContainer, BYTE /*bSignFlag*/, ULONG ulAlgId,
-                                         const ECCCIPHERBLOB* pWrappedKey, ULONG /*ulReserved*/,
-                                         HANDLE* phKey, BYTE* pbPlainKey, ULONG* pulPlainKeyLen)
+                                         const ECCCIPHERBLOB* pWrappedKey, ULONG /*ulReserved*/, HANDLE* phKey,
+                                         BYTE* pbPlainKey, ULONG* pulPlainKeyLen)
 {
     constexpr u32 host_key_id = 10;
 

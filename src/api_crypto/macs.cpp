@@ -82,8 +82,7 @@ ULONG DEVAPI SKF_MacUpdate(HANDLE hMac, const BYTE* pbData, ULONG ulDataLen)
 ULONG DEVAPI SKF_MacFinal(HANDLE hMac, BYTE* pbMacData, ULONG* pulMacDataLen)
 {
     api_call call("SKF_MacFinal", ", pulMacDataLen=%ld", pulMacDataLen);
-    return call.on(find_mac(hMac),
-                   [&](const mac_ref& at) { return finish(at, nullptr, 0, pbMacData, pulMacDataLen); });
+    return call.on(find_mac(hMac), [&](const mac_ref& at) { return finish(at, nullptr, 0, pbMacData, pulMacDataLen); });
 }
 
 ULONG DEVAPI SKF_Mac(HANDLE hMac, const BYTE* pbData, ULONG ulDataLen, BYTE* pbMacData, ULONG* pulMacLen)

@@ -56,8 +56,8 @@ std::optional<secure_bytes> key_record(const RSAPUBLICKEYBLOB* key, rsa_record_f
     return key ? rsa_pubkey_record(*key, form) : std::nullopt;
 }
 
-ULONG with_container_key(const cont_ref& at, u8 selector, const rsa_io& io,
-                         decltype(app_rsa_public)& operation, size_t room, bool may_be_empty = false)
+ULONG with_container_key(const cont_ref& at, u8 selector, const rsa_io& io, decltype(app_rsa_public)& operation,
+                         size_t room, bool may_be_empty = false)
 {
     if (!io.is_valid()) return SAR_INVALIDPARAMERR;
 
@@ -76,12 +76,11 @@ ULONG with_public_key(const dev_ref& at, const RSAPUBLICKEYBLOB* key, const rsa_
     return io.deliver_answer(operation(at.transport(), *record, io.data(), answer), answer);
 }
 
-ULONG verify(const dev_ref& at, const std::optional<secure_bytes>& key, u8 hash, const BYTE* data,
-             ULONG data_size, const BYTE* signature, ULONG size)
+ULONG verify(const dev_ref& at, const std::optional<secure_bytes>& key, u8 hash, const BYTE* data, ULONG data_size,
+             const BYTE* signature, ULONG size)
 {
     if (!key || !data || !signature || !is_modulus_size(size)) return SAR_INVALIDPARAMERR;
-    return error_of(
-        app_rsa_verify(at.transport(), signature_p1, hash, *key, {data, data_size}, {signature, size}));
+    return error_of(app_rsa_verify(at.transport(), signature_p1, hash, *key, {data, data_size}, {signature, size}));
 }
 
 } // namespace
@@ -98,8 +97,7 @@ ULONG DEVAPI SKF_RSASignData(HCONTAINER hContainer, const BYTE* pbData, ULONG ul
 
         answer_buffer signature(signature_size);
         return io.deliver_answer(
-            app_rsa_sign_data(at.transport(), at.container(), signature_p1, no_hash, io.data(), signature),
-            signature);
+            app_rsa_sign_data(at.transport(), at.container(), signature_p1, no_hash, io.data(), signature), signature);
     });
 }
 
@@ -114,15 +112,14 @@ ULONG DEVAPI SKF_RSASignEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAl
         if (!at.app.is_verified()) return SAR_USER_NOT_LOGGED_IN;
 
         answer_buffer signature(signature_size);
-        return io.deliver_answer(app_rsa_sign_ex(at.transport(), at.container(), bSignFlag,
-                                                 token_hash(ulHashAlgID), io.data(), signature),
-                                 signature);
+        return io.deliver_answer(
+            app_rsa_sign_ex(at.transport(), at.container(), bSignFlag, token_hash(ulHashAlgID), io.data(), signature),
+            signature);
     });
 }
 
-ULONG DEVAPI SKF_RSASignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAlgID,
-                                        const BYTE* pbData, ULONG ulDataLen, ULONG ulSeconds,
-                                        BYTE* pbSignature, ULONG* pulSignLen)
+ULONG DEVAPI SKF_RSASignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulHashAlgID, const BYTE* pbData,
+                                        ULONG ulDataLen, ULONG ulSeconds, BYTE* pbSignature, ULONG* pulSignLen)
 {
     const rsa_io io{pbData, ulDataLen, pbSignature, pulSignLen};
     const u8 hash = token_hash(ulHashAlgID);
@@ -139,8 +136,8 @@ ULONG DEVAPI SKF_RSASignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, U
             return SAR_OK;
         };
         const auto attempt = [&](const cont_ref& at) {
-            return app_rsa_sign_interactive(at.transport(), at.container(), bSignFlag, hash, ulSeconds,
-                                            io.data(), signature);
+            return app_rsa_sign_interactive(at.transport(), at.container(), bSignFlag, hash, ulSeconds, io.data(),
+                                            signature);
         };
 
         if (const ULONG error = sign_interactively(hContainer, ulSeconds, prepare, attempt)) return error;
@@ -157,8 +154,8 @@ ULONG DEVAPI SKF_RSASignDataInteractiveCancel(HCONTAINER hContainer, BYTE bSignF
     });
 }
 
-ULONG DEVAPI SKF_RSAVerify(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, const BYTE* pbData,
-                           ULONG ulDataLen, const BYTE* pbSignature, ULONG ulSignLen)
+ULONG DEVAPI SKF_RSAVerify(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, const BYTE* pbData, ULONG ulDataLen,
+                           const BYTE* pbSignature, ULONG ulSignLen)
 {
     api_call call("SKF_RSAVerify", ", ulSignLen=%ld", ulSignLen);
     return call.on(find_dev(hDev), [&](const dev_ref& at) {
@@ -173,9 +170,7 @@ ULONG DEVAPI SKF_ExtRSAVerify(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKey
     api_call call("SKF_ExtRSAVerify", ", ulSignLen=%ld, sizeof(ULONG) = %d", ulSignLen, sizeof(ULONG));
     return call.on(find_dev(hDev), [&](const dev_ref& at) {
         const auto key = key_record(pRSAPubKeyBlob, rsa_record_form::verify_and_wrap);
-        if (key)
-            zr_logger::log_hex(byte_writer().field(*key, sizeof(RSAPUBLICKEYBLOB)).view(),
-                               "RSAPUBLICKEYBLOB:");
+        if (key) zr_logger::log_hex(byte_writer().field(*key, sizeof(RSAPUBLICKEYBLOB)).view(), "RSAPUBLICKEYBLOB:");
         return verify(at, key, token_hash(ulHashAlgID), pbData, ulDataLen, pbSignature, ulSignLen);
     });
 }
@@ -196,8 +191,8 @@ ULONG DEVAPI SKF_RSAEncrypt(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* p
 {
     api_call call("SKF_RSAEncrypt", ", ulInputLen=%ld", ulInputLen);
     return call.on(find_container(hContainer), [&](const cont_ref& at) {
-        return with_container_key(at, bSignFlag, {pbInput, ulInputLen, pbOutput, pulOutputLen},
-                                  app_rsa_encrypt, cipher_result_size);
+        return with_container_key(at, bSignFlag, {pbInput, ulInputLen, pbOutput, pulOutputLen}, app_rsa_encrypt,
+                                  cipher_result_size);
     });
 }
 
@@ -207,41 +202,40 @@ ULONG DEVAPI SKF_RSADecrypt(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* p
     api_call call("SKF_RSADecrypt", ", ulInputLen=%ld", ulInputLen);
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (!at.app.is_verified()) return SAR_USER_NOT_LOGGED_IN;
-        return with_container_key(at, bSignFlag, {pbInput, ulInputLen, pbOutput, pulOutputLen},
-                                  app_rsa_decrypt, cipher_result_size, /*may_be_empty=*/true);
+        return with_container_key(at, bSignFlag, {pbInput, ulInputLen, pbOutput, pulOutputLen}, app_rsa_decrypt,
+                                  cipher_result_size, /*may_be_empty=*/true);
     });
 }
 
-ULONG DEVAPI SKF_RSAPrvKeyDecrypt(HCONTAINER hContainer, const BYTE* pbInput, ULONG ulInputLen,
-                                  BYTE* pbOutput, ULONG* pulOutputLen)
+ULONG DEVAPI SKF_RSAPrvKeyDecrypt(HCONTAINER hContainer, const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput,
+                                  ULONG* pulOutputLen)
 {
     return SKF_RSADecrypt(hContainer, exchange_key, pbInput, ulInputLen, pbOutput, pulOutputLen);
 }
 
-ULONG DEVAPI SKF_RSAPublicOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput,
-                                    ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen)
+ULONG DEVAPI SKF_RSAPublicOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput, ULONG ulInputLen,
+                                    BYTE* pbOutput, ULONG* pulOutputLen)
 {
     api_call call("SKF_RSAPublicOperation", ", ulInputLen=%ld", ulInputLen);
     return call.on(find_container(hContainer), [&](const cont_ref& at) {
-        return with_container_key(at, bSignFlag, {pbInput, ulInputLen, pbOutput, pulOutputLen},
-                                  app_rsa_public, raw_result_size);
+        return with_container_key(at, bSignFlag, {pbInput, ulInputLen, pbOutput, pulOutputLen}, app_rsa_public,
+                                  raw_result_size);
     });
 }
 
-ULONG DEVAPI SKF_RSAPrivateOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput,
-                                     ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen)
+ULONG DEVAPI SKF_RSAPrivateOperation(HCONTAINER hContainer, BYTE bSignFlag, const BYTE* pbInput, ULONG ulInputLen,
+                                     BYTE* pbOutput, ULONG* pulOutputLen)
 {
     api_call call("SKF_RSAPrivateOperation", ", ulInputLen=%ld", ulInputLen);
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (!at.app.is_verified()) return call.leave_silently(SAR_USER_NOT_LOGGED_IN);
-        return with_container_key(at, bSignFlag, {pbInput, ulInputLen, pbOutput, pulOutputLen},
-                                  app_rsa_private, raw_result_size);
+        return with_container_key(at, bSignFlag, {pbInput, ulInputLen, pbOutput, pulOutputLen}, app_rsa_private,
+                                  raw_result_size);
     });
 }
 
-ULONG DEVAPI SKF_ExtRSAPubKeyOperation(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob,
-                                       const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput,
-                                       ULONG* pulOutputLen)
+ULONG DEVAPI SKF_ExtRSAPubKeyOperation(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKeyBlob, const BYTE* pbInput,
+                                       ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen)
 {
     api_call call("SKF_ExtRSAPubKeyOperation", ", ulInputLen=%ld", ulInputLen);
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
@@ -262,24 +256,20 @@ ULONG DEVAPI SKF_ExtRSAEncrypt(DEVHANDLE hDev, const RSAPUBLICKEYBLOB* pRSAPubKe
     });
 }
 
-ULONG DEVAPI SKF_ExtRSAPriKeyOperation(DEVHANDLE hDev, const RSAPRIVATEKEYBLOB* pRSAPriKeyBlob,
-                                       const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput,
-                                       ULONG* pulOutputLen)
+ULONG DEVAPI SKF_ExtRSAPriKeyOperation(DEVHANDLE hDev, const RSAPRIVATEKEYBLOB* pRSAPriKeyBlob, const BYTE* pbInput,
+                                       ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen)
 {
     const rsa_io io{pbInput, ulInputLen, pbOutput, pulOutputLen};
 
     api_call call("SKF_ExtRSAPriKeyOperation", ", ulInputLen=%ld", ulInputLen);
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
-        if (!pRSAPriKeyBlob || pRSAPriKeyBlob->BitLen > max_rsa_bits || !io.is_valid())
-            return SAR_INVALIDPARAMERR;
+        if (!pRSAPriKeyBlob || pRSAPriKeyBlob->BitLen > max_rsa_bits || !io.is_valid()) return SAR_INVALIDPARAMERR;
 
         byte_view private_part = record_bytes(*pRSAPriKeyBlob);
         const byte_view public_part = take_piece(private_part, sizeof(RSAPUBLICKEYBLOB));
-        if (const ULONG error =
-                error_of(app_import_ext_rsa_key_pair_to_ram(at.transport(), false, public_part)))
+        if (const ULONG error = error_of(app_import_ext_rsa_key_pair_to_ram(at.transport(), false, public_part)))
             return error;
-        if (const ULONG error =
-                error_of(app_import_ext_rsa_key_pair_to_ram(at.transport(), true, private_part)))
+        if (const ULONG error = error_of(app_import_ext_rsa_key_pair_to_ram(at.transport(), true, private_part)))
             return error;
 
         answer_buffer answer(max_answer_size);

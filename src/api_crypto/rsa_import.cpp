@@ -48,8 +48,7 @@ ULONG decrypt_and_import(HCONTAINER container, const session_key_value& key, con
                          std::initializer_list<BLOCKCIPHERPARAM> attempts)
 {
     HANDLE handle = nullptr;
-    if (const ULONG error = SKF_SetSessionKey(container, key.bytes.data(), input.algorithm, &handle))
-        return error;
+    if (const ULONG error = SKF_SetSessionKey(container, key.bytes.data(), input.algorithm, &handle)) return error;
     const std::unique_ptr<void, handle_closer> session_key(handle);
 
     ULONG result = SAR_FAIL;
@@ -57,8 +56,7 @@ ULONG decrypt_and_import(HCONTAINER container, const session_key_value& key, con
         if (const ULONG error = SKF_DecryptInit(handle, parameters)) return error;
 
         der_key der;
-        result =
-            SKF_Decrypt(handle, input.encrypted_pair, input.encrypted_pair_size, der.bytes.data(), &der.size);
+        result = SKF_Decrypt(handle, input.encrypted_pair, input.encrypted_pair_size, der.bytes.data(), &der.size);
         if (result != SAR_OK) continue;
 
         wiped<RSAPRIVATEKEYBLOB> blob;
@@ -100,15 +98,13 @@ ULONG SKF_ImportRSAKeyPairRAW(HCONTAINER container, const wrapped_key_pair& inpu
 // The standard's form is known by its size: a blob with at least one byte of padding.
 bool has_standard_size(const wrapped_key_pair& input)
 {
-    return input.encrypted_pair_size ==
-           round_up(sizeof(RSAPRIVATEKEYBLOB) + 1, skf_alg_key_length(input.algorithm));
+    return input.encrypted_pair_size == round_up(sizeof(RSAPRIVATEKEYBLOB) + 1, skf_alg_key_length(input.algorithm));
 }
 
 ULONG decrypt_by_commands(const key_ref& at, byte_view encrypted, answer_buffer& plain)
 {
     if (encrypted.size() % at.key.block_size() != 0) return SAR_INDATALENERR;
-    if (const ULONG error =
-            error_of(app_decrypt_init(at.transport(), at.address(), {{}, gm_sc_key::pkcs7_padding})))
+    if (const ULONG error = error_of(app_decrypt_init(at.transport(), at.address(), {{}, gm_sc_key::pkcs7_padding})))
         return error;
 
     begin_operation(at, gm_sc_key::pkcs7_padding);
@@ -132,9 +128,8 @@ ULONG unwrap_by_commands(const cont_ref& at, const wrapped_key_pair& input, answ
 
     const u32 code = skf_sym_alg_to_internal(input.algorithm);
     u32 key_id = 0;
-    if (const ULONG error =
-            error_of(app_set_session_key_2(at.transport(), at.container(), code,
-                                           first_at_most(value.view(), skf_alg_key_length(code)), key_id)))
+    if (const ULONG error = error_of(app_set_session_key_2(
+            at.transport(), at.container(), code, first_at_most(value.view(), skf_alg_key_length(code)), key_id)))
         return error;
 
     gm_sc_key key(key_id, code);
@@ -148,11 +143,9 @@ ULONG unwrap_by_commands(const cont_ref& at, const wrapped_key_pair& input, answ
 } // namespace
 
 ULONG DEVAPI SKF_ImportRSAKeyPair(HCONTAINER hContainer, ULONG ulSymAlgId, const BYTE* pbWrappedKey,
-                                  ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData,
-                                  ULONG ulEncryptedDataLen)
+                                  ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData, ULONG ulEncryptedDataLen)
 {
-    const wrapped_key_pair input{ulSymAlgId, pbWrappedKey, ulWrappedKeyLen, pbEncryptedData,
-                                 ulEncryptedDataLen};
+    const wrapped_key_pair input{ulSymAlgId, pbWrappedKey, ulWrappedKeyLen, pbEncryptedData, ulEncryptedDataLen};
 
     if (ulSymAlgId == 0 && !pbWrappedKey && ulWrappedKeyLen == 0) {
         zr_logger::log("TW Mode : %x", ulSymAlgId);
@@ -175,13 +168,11 @@ ULONG DEVAPI SKF_ImportRSAKeyPair(HCONTAINER hContainer, ULONG ulSymAlgId, const
 }
 
 ULONG DEVAPI SKF_ImportRSAKeyPairDER(HCONTAINER hContainer, ULONG ulSymAlgId, const BYTE* pbWrappedKey,
-                                     ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData,
-                                     ULONG ulEncryptedDataLen)
+                                     ULONG ulWrappedKeyLen, const BYTE* pbEncryptedData, ULONG ulEncryptedDataLen)
 {
     constexpr BLOCKCIPHERPARAM padded{{}, 0, gm_sc_key::pkcs7_padding, 0};
     constexpr BLOCKCIPHERPARAM unpadded{};
-    const wrapped_key_pair input{ulSymAlgId, pbWrappedKey, ulWrappedKeyLen, pbEncryptedData,
-                                 ulEncryptedDataLen};
+    const wrapped_key_pair input{ulSymAlgId, pbWrappedKey, ulWrappedKeyLen, pbEncryptedData, ulEncryptedDataLen};
 
     api_call call(frame::unlocked, "SKF_ImportRSAKeyPairDER", ", ulSymAlgId=%08x", ulSymAlgId);
     trace(input);
@@ -198,8 +189,7 @@ ULONG DEVAPI SKF_ImportExtRSAKeyPair(HCONTAINER hContainer, BYTE bSignFlag, cons
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (!at.app.is_verified()) return call.leave_silently(SAR_USER_NOT_LOGGED_IN);
         if (!pBlob || pBlob->BitLen > max_rsa_bits) return SAR_INVALIDPARAMERR;
-        return error_of(
-            app_import_ext_rsa_key_pair(at.transport(), at.container(), bSignFlag, record_bytes(*pBlob)));
+        return error_of(app_import_ext_rsa_key_pair(at.transport(), at.container(), bSignFlag, record_bytes(*pBlob)));
     });
 }
 

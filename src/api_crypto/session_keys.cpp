@@ -30,8 +30,7 @@ ULONG hidden_application(const dev_ref& at, gm_sc_app*& app)
     if (app) return SAR_OK;
 
     app_record record;
-    if (const ULONG error = error_of(app_open_application(at.transport(), symm_key_app_name, record)))
-        return error;
+    if (const ULONG error = error_of(app_open_application(at.transport(), symm_key_app_name, record))) return error;
     app = &at.dev.add_app(record, symm_key_app_name);
     return SAR_OK;
 }
@@ -65,9 +64,7 @@ ULONG load_key(const cont_ref& at, u32 code, std::optional<byte_view> key, u32& 
 
 ULONG load_container_key(const cont_ref& at, u32 code, std::optional<byte_view> key, HANDLE& handle)
 {
-    const auto evict = [&] {
-        return app_destroy_session_key(at.transport(), {at.container(), evicted_key_id});
-    };
+    const auto evict = [&] { return app_destroy_session_key(at.transport(), {at.container(), evicted_key_id}); };
 
     u32 key_id = 0;
     if (const ULONG error = load_key(at, code, key, key_id, evict)) return error;
@@ -95,8 +92,7 @@ ULONG zrskf::load_device_key(const dev_ref& at, u32 code, byte_view key, HANDLE&
     if (const ULONG error = hidden_container({at, *app}, cont)) return error;
 
     u32 key_id = 0;
-    if (const ULONG error =
-            load_key({{at, *app}, *cont}, code, key, key_id, [&] { return destroy_first_key(at.dev); }))
+    if (const ULONG error = load_key({{at, *app}, *cont}, code, key, key_id, [&] { return destroy_first_key(at.dev); }))
         return error;
     zr_logger::log("key_id = %d", key_id);
     handle = to_handle(cont->add_key(key_id, code));
@@ -154,8 +150,8 @@ ULONG DEVAPI SKF_SetSessionKeyFromFile(HAPPLICATION hApplication, const char* sz
         if (!code) return SAR_INVALIDPARAMERR;
 
         u32 key_id = 0;
-        if (const ULONG error = error_of(app_set_session_key_from_file(
-                at.transport(), {at.app.id(), cont->id()}, *code, szFileName, wFileValue, key_id)))
+        if (const ULONG error = error_of(app_set_session_key_from_file(at.transport(), {at.app.id(), cont->id()}, *code,
+                                                                       szFileName, wFileValue, key_id)))
             return error;
         *phKey = to_handle(cont->add_key(key_id, *code));
         return SAR_OK;

@@ -41,17 +41,16 @@ struct decryption {
     }
 };
 
-ULONG decrypt_with_container_key(const cont_ref& at, u8 selector, const decryption& io,
-                                 size_t max_cipher_size)
+ULONG decrypt_with_container_key(const cont_ref& at, u8 selector, const decryption& io, size_t max_cipher_size)
 {
     if (!io.is_valid()) return SAR_INVALIDPARAMERR;
     if (!io.output) return report_length(io.cipher_size(), *io.output_size);
     if (io.cipher_size() > max_cipher_size) return SAR_INDATALENERR;
 
     answer_buffer plain(max_cipher_size);
-    return io.deliver_answer(app_ecc_pri_decrypt(at.transport(), at.container(), selector,
-                                                 ecccipherblob_to_token(*io.cipher), plain),
-                             plain);
+    return io.deliver_answer(
+        app_ecc_pri_decrypt(at.transport(), at.container(), selector, ecccipherblob_to_token(*io.cipher), plain),
+        plain);
 }
 
 ULONG load_private_key(const dev_ref& at, const ECCPRIVATEKEYBLOB& key)
@@ -61,8 +60,7 @@ ULONG load_private_key(const dev_ref& at, const ECCPRIVATEKEYBLOB& key)
 
 } // namespace
 
-ULONG zrskf::decrypt_as_user(const cont_ref& at, const ECCCIPHERBLOB* cipher, BYTE* output,
-                             ULONG* output_size)
+ULONG zrskf::decrypt_as_user(const cont_ref& at, const ECCCIPHERBLOB* cipher, BYTE* output, ULONG* output_size)
 {
     if (!at.app.is_verified()) return SAR_USER_NOT_LOGGED_IN;
     return decrypt_with_container_key(at, exchange_key, {cipher, output, output_size}, max_sm2_cipher_size);
@@ -91,13 +89,11 @@ ULONG DEVAPI SKF_ImportExtECCKeyPair(HCONTAINER hContainer, BYTE bSignFlag, cons
 
         byte_writer key_pair;
         key_pair.bytes(record_bytes(*pPubBlob)).bytes(pPriBlob->PrivateKey);
-        return error_of(
-            app_import_ext_ecc_key_pair(at.transport(), at.container(), bSignFlag, key_pair.view()));
+        return error_of(app_import_ext_ecc_key_pair(at.transport(), at.container(), bSignFlag, key_pair.view()));
     });
 }
 
-ULONG DEVAPI SKF_ECCSignData(HCONTAINER hContainer, const BYTE* pbData, ULONG ulDataLen,
-                             ECCSIGNATUREBLOB* pSignature)
+ULONG DEVAPI SKF_ECCSignData(HCONTAINER hContainer, const BYTE* pbData, ULONG ulDataLen, ECCSIGNATUREBLOB* pSignature)
 {
     api_call call("SKF_ECCSignData", ", ulDataLen=%ld", ulDataLen);
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
@@ -108,8 +104,7 @@ ULONG DEVAPI SKF_ECCSignData(HCONTAINER hContainer, const BYTE* pbData, ULONG ul
         answer_buffer answer(max_signature_answer);
         ECCSIGNATUREBLOB signature{};
         if (const ULONG error = take_signature(
-                app_ecc_sign_data(at.transport(), at.container(), {{pbData, ulDataLen}}, answer), answer,
-                signature))
+                app_ecc_sign_data(at.transport(), at.container(), {{pbData, ulDataLen}}, answer), answer, signature))
             return error;
         *pSignature = signature;
         return SAR_OK;
@@ -126,13 +121,13 @@ ULONG DEVAPI SKF_ECCSignDataEx(HCONTAINER hContainer, BYTE bSignFlag, const BYTE
 
         answer_buffer answer(max_signature_answer);
         return take_signature(
-            app_ecc_sign_data_ex(at.transport(), at.container(), bSignFlag, {{pbData, ulDataLen}}, answer),
-            answer, *pSignature);
+            app_ecc_sign_data_ex(at.transport(), at.container(), bSignFlag, {{pbData, ulDataLen}}, answer), answer,
+            *pSignature);
     });
 }
 
-ULONG DEVAPI SKF_ECCSignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulSeconds,
-                                        const BYTE* pbData, ULONG ulDataLen, ECCSIGNATUREBLOB* pSignature)
+ULONG DEVAPI SKF_ECCSignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulSeconds, const BYTE* pbData,
+                                        ULONG ulDataLen, ECCSIGNATUREBLOB* pSignature)
 {
     api_call call(frame::unlocked, "SKF_ECCSignDataInteractive", ", ulDataLen=%ld", ulDataLen);
     return call.run([&]() -> ULONG {
@@ -172,21 +167,20 @@ ULONG DEVAPI SKF_ExtECCSign(DEVHANDLE hDev, const ECCPRIVATEKEYBLOB* pECCPriKeyB
         if (ulDataLen != digest_size) return SAR_INDATALENERR;
 
         answer_buffer answer(max_signature_answer);
-        return take_signature(app_ecc_operation(at.transport(), {pbData, ulDataLen}, answer), answer,
-                              *pSignature);
+        return take_signature(app_ecc_operation(at.transport(), {pbData, ulDataLen}, answer), answer, *pSignature);
     });
 }
 
-ULONG DEVAPI SKF_ECCVerify(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob, const BYTE* pbData,
-                           ULONG ulDataLen, const ECCSIGNATUREBLOB* pSignature)
+ULONG DEVAPI SKF_ECCVerify(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob, const BYTE* pbData, ULONG ulDataLen,
+                           const ECCSIGNATUREBLOB* pSignature)
 {
     api_call call("SKF_ECCVerify", ", ulDataLen=%ld", ulDataLen);
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
         if (!pECCPubKeyBlob || !pbData || !pSignature) return SAR_INVALIDPARAMERR;
 
         zr_logger::log_hex(record_bytes(*pSignature), "pSignature:");
-        return error_of(app_ecc_verify(at.transport(), ecc_pubkey_record(*pECCPubKeyBlob),
-                                       {pbData, ulDataLen}, ecc_signature_to_token(*pSignature)));
+        return error_of(app_ecc_verify(at.transport(), ecc_pubkey_record(*pECCPubKeyBlob), {pbData, ulDataLen},
+                                       ecc_signature_to_token(*pSignature)));
     });
 }
 
@@ -197,8 +191,8 @@ ULONG DEVAPI SKF_ExtECCVerify(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKey
     return call.run([&] { return SKF_ECCVerify(hDev, pECCPubKeyBlob, pbData, ulDataLen, pSignature); });
 }
 
-ULONG DEVAPI SKF_ExtECCEncrypt(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob,
-                               const BYTE* pbPlainText, ULONG ulPlainTextLen, ECCCIPHERBLOB* pCipherText)
+ULONG DEVAPI SKF_ExtECCEncrypt(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKeyBlob, const BYTE* pbPlainText,
+                               ULONG ulPlainTextLen, ECCCIPHERBLOB* pCipherText)
 {
     constexpr size_t answer_overhead = 197;
 
@@ -208,8 +202,8 @@ ULONG DEVAPI SKF_ExtECCEncrypt(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKe
 
         *pCipherText = {};
         answer_buffer record(std::min<size_t>(ulPlainTextLen, max_answer_size) + answer_overhead);
-        if (const ULONG error = error_of(app_ex_ecc_encrypt(
-                at.transport(), ecc_pubkey_record(*pECCPubKeyBlob), {pbPlainText, ulPlainTextLen}, record)))
+        if (const ULONG error = error_of(app_ex_ecc_encrypt(at.transport(), ecc_pubkey_record(*pECCPubKeyBlob),
+                                                            {pbPlainText, ulPlainTextLen}, record)))
             return error;
         if (ecccipherblob_from_token(record.view(), ulPlainTextLen, *pCipherText) &&
             pCipherText->CipherLen == ulPlainTextLen)
@@ -237,8 +231,8 @@ ULONG DEVAPI SKF_ExtECCDecrypt(DEVHANDLE hDev, const ECCPRIVATEKEYBLOB* pECCPriK
         if (const ULONG error = load_private_key(at, *pECCPriKeyBlob)) return error;
 
         answer_buffer plain(max_sm2_cipher_size);
-        return io.deliver_answer(
-            app_ecc_operation_2(at.transport(), ecccipherblob_to_token(*pCipherText), plain), plain);
+        return io.deliver_answer(app_ecc_operation_2(at.transport(), ecccipherblob_to_token(*pCipherText), plain),
+                                 plain);
     });
 }
 
@@ -265,8 +259,7 @@ ULONG DEVAPI SKF_ECCPrvKeyDecryptEx(HCONTAINER hContainer, BYTE bSignFlag, const
 {
     const decryption io{pCipherText, pbPlainText, pulPlainTextLen};
 
-    api_call call("SKF_ECCPrvKeyDecryptEx", ", CipherLen = %08x , hContainer = %08x", io.cipher_size(),
-                  hContainer);
+    api_call call("SKF_ECCPrvKeyDecryptEx", ", CipherLen = %08x , hContainer = %08x", io.cipher_size(), hContainer);
     zr_logger::log_hex(cipher_blob_bytes(pCipherText, max_sm2_cipher_size), "pCipherText:");
     return call.on(find_container(hContainer), [&](const cont_ref& at) {
         return decrypt_with_container_key(at, bSignFlag, io, max_sm2_cipher_size);
@@ -276,8 +269,7 @@ ULONG DEVAPI SKF_ECCPrvKeyDecryptEx(HCONTAINER hContainer, BYTE bSignFlag, const
 ULONG DEVAPI SKF_PrvKeyDecrypt(HCONTAINER hContainer, ULONG ulKeySpec, const ECCCIPHERBLOB* pCipherText,
                                BYTE* pbPlainText, ULONG* pulPlainTextLen)
 {
-    api_call call("SKF_PrvKeyDecrypt", " - keySpec = %d , dataLen = %d", ulKeySpec,
-                  value_at(pulPlainTextLen));
+    api_call call("SKF_PrvKeyDecrypt", " - keySpec = %d , dataLen = %d", ulKeySpec, value_at(pulPlainTextLen));
     zr_logger::log_hex(cipher_blob_bytes(pCipherText, max_sendable_cipher_size),
                        "enter SKF_PrvKeyDecrypt() pCipherText :");
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {

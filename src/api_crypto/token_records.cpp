@@ -44,22 +44,13 @@ byte_view enveloped_blob_bytes(const ENVELOPEDKEYBLOB* blob)
 
 secure_bytes ecc_pubkey_record(const ECCPUBLICKEYBLOB& key)
 {
-    return byte_writer()
-        .u32(key.BitLen)
-        .bytes(low_half(key.XCoordinate))
-        .bytes(low_half(key.YCoordinate))
-        .take();
+    return byte_writer().u32(key.BitLen).bytes(low_half(key.XCoordinate)).bytes(low_half(key.YCoordinate)).take();
 }
 
 secure_bytes ext_ecc_key_record(const ECCPRIVATEKEYBLOB& key)
 {
     constexpr size_t absent_public_key = 128;
-    return byte_writer()
-        .u32_le(SGD_SM2_1)
-        .u32_le(key.BitLen)
-        .fill(absent_public_key)
-        .bytes(key.PrivateKey)
-        .take();
+    return byte_writer().u32_le(SGD_SM2_1).u32_le(key.BitLen).fill(absent_public_key).bytes(key.PrivateKey).take();
 }
 
 secure_bytes ecc_signature_to_token(const ECCSIGNATUREBLOB& signature)
@@ -137,13 +128,9 @@ std::optional<secure_bytes> rsaprivatekeyblob_to_token(const RSAPRIVATEKEYBLOB& 
     const size_t size = (key.BitLen + 7) / 8;
 
     byte_writer record;
-    record.u32_le(key.AlgID)
-        .u32(key.BitLen)
-        .bytes(byte_view(key.Modulus).last(size))
-        .bytes(key.PublicExponent);
+    record.u32_le(key.AlgID).u32(key.BitLen).bytes(byte_view(key.Modulus).last(size)).bytes(key.PublicExponent);
     record.bytes(byte_view(key.PrivateExponent).last(size));
-    for (const auto* field :
-         {&key.Prime1, &key.Prime2, &key.Prime1Exponent, &key.Prime2Exponent, &key.Coefficient})
+    for (const auto* field : {&key.Prime1, &key.Prime2, &key.Prime1Exponent, &key.Prime2Exponent, &key.Coefficient})
         record.bytes(byte_view(*field).last(size / 2));
     return record.take();
 }

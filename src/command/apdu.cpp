@@ -38,10 +38,8 @@ constexpr const char* form_of(apdu_case cse)
 bool keeps_size_rule(const apdu& command)
 {
     if (static_cast<u32>(command.cse) >= extended_bit)
-        return is_extended(command.cse) && command.le <= max_extended_le &&
-               command.data.size() <= max_extended_lc;
-    return command.cse == apdu_case::case_1 ||
-           (command.le <= max_short_le && command.data.size() <= max_short_lc);
+        return is_extended(command.cse) && command.le <= max_extended_le && command.data.size() <= max_extended_lc;
+    return command.cse == apdu_case::case_1 || (command.le <= max_short_le && command.data.size() <= max_short_lc);
 }
 
 bool keeps_content_rule(const apdu& command)
@@ -95,8 +93,8 @@ apdu_result apdu::parse(byte_view bytes)
 
     byte_reader body(bytes.subspan(header_size));
     if (body.remaining() == 0) {
-        zr_logger::log("CASE_1 APDU: %lu bytes:\tins=%02x p1=%02x p2=%02x lc=%04x le=%04x", bytes.size(), ins,
-                       p1, p2, data.size(), le);
+        zr_logger::log("CASE_1 APDU: %lu bytes:\tins=%02x p1=%02x p2=%02x lc=%04x le=%04x", bytes.size(), ins, p1, p2,
+                       data.size(), le);
         return apdu_result::done;
     }
 

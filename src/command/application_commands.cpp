@@ -23,8 +23,7 @@ exec_result app_delete_application(device_handle dev, std::string_view name)
 exec_result app_open_application(device_handle dev, std::string_view name, app_record& record)
 {
     std::array<u8, 10> answer{};
-    const exec_result result =
-        exec_record(dev, app_cmd_builder::OpenApplication(name), answer, answer.size());
+    const exec_result result = exec_record(dev, app_cmd_builder::OpenApplication(name), answer, answer.size());
     if (result == exec_result::done) record.app_id = byte_reader(answer).into(record.opaque).u16();
     return result;
 }
@@ -37,8 +36,7 @@ exec_result app_close_application(device_handle dev, u16 app_id)
 exec_result app_get_app_ext_info(device_handle dev, u16 app_id, app_ext_info& info)
 {
     std::array<u8, 8> answer{};
-    const exec_result result =
-        exec_record(dev, app_cmd_builder::GetAppExtenedInfo(app_id), answer, answer.size());
+    const exec_result result = exec_record(dev, app_cmd_builder::GetAppExtenedInfo(app_id), answer, answer.size());
     if (result == exec_result::done) info.security_state = byte_reader(answer).into(info.flags).u32_le();
     return result;
 }

@@ -46,14 +46,12 @@ exec_result app_decrypt(device_handle dev, key_address key, byte_view data, answ
     return exec_copy(dev, sym_cmd_builder::Decrypt(key, data), out);
 }
 
-exec_result app_hs_encrypt(device_handle dev, const hs_parameters& parameters, byte_view data,
-                           secure_bytes& output)
+exec_result app_hs_encrypt(device_handle dev, const hs_parameters& parameters, byte_view data, secure_bytes& output)
 {
     return app_hs_crypt(dev, cipher_direction::encrypt, parameters, data, output);
 }
 
-exec_result app_hs_decrypt(device_handle dev, const hs_parameters& parameters, byte_view data,
-                           secure_bytes& output)
+exec_result app_hs_decrypt(device_handle dev, const hs_parameters& parameters, byte_view data, secure_bytes& output)
 {
     return app_hs_crypt(dev, cipher_direction::decrypt, parameters, data, output);
 }

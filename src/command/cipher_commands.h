@@ -20,9 +20,7 @@ exec_result app_decrypt_final(device_handle dev, key_address key, byte_view data
 exec_result app_decrypt(device_handle dev, key_address key, byte_view data, answer_buffer& out);
 
 // No command but a transfer on the high-speed channel. It adds to the output as much as it was given.
-exec_result app_hs_encrypt(device_handle dev, const hs_parameters& parameters, byte_view data,
-                           secure_bytes& output);
-exec_result app_hs_decrypt(device_handle dev, const hs_parameters& parameters, byte_view data,
-                           secure_bytes& output);
+exec_result app_hs_encrypt(device_handle dev, const hs_parameters& parameters, byte_view data, secure_bytes& output);
+exec_result app_hs_decrypt(device_handle dev, const hs_parameters& parameters, byte_view data, secure_bytes& output);
 
 } // namespace zrskf

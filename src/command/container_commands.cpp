@@ -50,8 +50,7 @@ exec_result app_export_certificate(device_handle dev, bool first_part, cont_addr
     constexpr size_t header_size = 4;
 
     const apdu_holder command = app_cmd_builder::ExportCertificate(container, kind);
-    if (const exec_result result = exec_status(dev, command, sw::more_data); result != exec_result::done)
-        return result;
+    if (const exec_result result = exec_status(dev, command, sw::more_data); result != exec_result::done) return result;
 
     byte_reader answer(command->resp);
     answer.skip(first_part ? header_size : 0);
@@ -60,8 +59,7 @@ exec_result app_export_certificate(device_handle dev, bool first_part, cont_addr
 
 exec_result app_import_certificate(device_handle dev, cont_address container, u8 kind, byte_view certificate)
 {
-    return exec_chained(dev, app_cmd_builder::ImportCertificate(container, kind, certificate.size()),
-                        certificate);
+    return exec_chained(dev, app_cmd_builder::ImportCertificate(container, kind, certificate.size()), certificate);
 }
 
 exec_result app_delete_certificate(device_handle dev, cont_address container, u8 selector)
@@ -79,14 +77,12 @@ exec_result app_delete_key_pair(device_handle dev, cont_address container, u8 se
     return exec_status(dev, rsa_cmd_builder::DeleteKeyPair(container, selector));
 }
 
-exec_result app_get_container_ext_info(device_handle dev, cont_address container, u16 selector,
-                                       answer_buffer& out)
+exec_result app_get_container_ext_info(device_handle dev, cont_address container, u16 selector, answer_buffer& out)
 {
     return exec_copy(dev, app_cmd_builder::GetContainerExtInfo(container, selector, out.room()), out);
 }
 
-exec_result app_set_container_ext_info(device_handle dev, cont_address container, u16 selector,
-                                       byte_view data)
+exec_result app_set_container_ext_info(device_handle dev, cont_address container, u16 selector, byte_view data)
 {
     return exec_status(dev, app_cmd_builder::SetContainerExtInfo(container, selector, data));
 }

@@ -21,8 +21,7 @@ exec_result app_create_container(device_handle dev, u16 app_id, std::string_view
 exec_result app_open_container(device_handle dev, u16 app_id, std::string_view name, u16& cont_id);
 exec_result app_close_container(device_handle dev, cont_address container);
 exec_result app_delete_container(device_handle dev, u16 app_id, std::string_view name);
-exec_result app_get_container_info(device_handle dev, u16 app_id, std::string_view name,
-                                   container_info& info);
+exec_result app_get_container_info(device_handle dev, u16 app_id, std::string_view name, container_info& info);
 exec_result app_get_container_name(device_handle dev, cont_address container, answer_buffer& name);
 
 // The next part of the list. More follows while the last status word is sw::more_data.
@@ -38,9 +37,7 @@ exec_result app_export_public_key(device_handle dev, cont_address container, u8 
 exec_result app_delete_key_pair(device_handle dev, cont_address container, u8 selector);
 
 // The reader asks for as much as the buffer has room for.
-exec_result app_get_container_ext_info(device_handle dev, cont_address container, u16 selector,
-                                       answer_buffer& out);
-exec_result app_set_container_ext_info(device_handle dev, cont_address container, u16 selector,
-                                       byte_view data);
+exec_result app_get_container_ext_info(device_handle dev, cont_address container, u16 selector, answer_buffer& out);
+exec_result app_set_container_ext_info(device_handle dev, cont_address container, u16 selector, byte_view data);
 
 } // namespace zrskf

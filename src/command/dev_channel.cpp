@@ -53,8 +53,7 @@ transmit_result dev_channel::transmit(device_handle handle, apdu& command)
     return transmit_result::done;
 }
 
-exec_result dev_channel::transmit_raw(device_handle handle, byte_view command, byte_span answer,
-                                      size_t& length) const
+exec_result dev_channel::transmit_raw(device_handle handle, byte_view command, byte_span answer, size_t& length) const
 {
     zr_logger::log("[raw data]send");
     device_base* device = find_device(handle);

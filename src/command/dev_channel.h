@@ -34,8 +34,7 @@ public:
     exec_result transmit_raw(device_handle handle, byte_view command, byte_span answer, size_t& length) const;
 
     exec_result send_raw(device_handle handle, const vendor_block& block, byte_view data) const;
-    exec_result receive_raw(device_handle handle, const vendor_block& block, byte_span data,
-                            size_t& length) const;
+    exec_result receive_raw(device_handle handle, const vendor_block& block, byte_span data, size_t& length) const;
 
     // Asks the device whether it is there. One that is not is closed and dropped from the list.
     bool check_lost(device_handle handle);

@@ -160,8 +160,8 @@ void app_hs_control(device_handle dev, bool on)
     if (device_base* device = find(dev)) device->set_hs_mode(on);
 }
 
-exec_result app_hs_crypt(device_handle dev, cipher_direction direction, const hs_parameters& parameters,
-                         byte_view data, secure_bytes& output)
+exec_result app_hs_crypt(device_handle dev, cipher_direction direction, const hs_parameters& parameters, byte_view data,
+                         secure_bytes& output)
 {
     device_base* device = find(dev);
     switch (device ? device->hs_transfer(direction, parameters, data, output) : send_failed) {

@@ -50,7 +50,7 @@ exec_result app_transmit_raw(device_handle dev, byte_view command, byte_span ans
 
 exec_result app_dev_get_hs_data_size(device_handle dev, u32& size);
 void app_hs_control(device_handle dev, bool on);
-exec_result app_hs_crypt(device_handle dev, cipher_direction direction, const hs_parameters& parameters,
-                         byte_view data, secure_bytes& output);
+exec_result app_hs_crypt(device_handle dev, cipher_direction direction, const hs_parameters& parameters, byte_view data,
+                         secure_bytes& output);
 
 } // namespace zrskf

@@ -16,8 +16,7 @@ exec_result app_digest_update(device_handle dev, byte_view piece, bool display)
     return exec_status(dev, digest_cmd_builder::DigestUpdate(piece, display));
 }
 
-exec_result app_digest_file_update(device_handle dev, u16 app_id, std::string_view name, u16 offset,
-                                   u16 length)
+exec_result app_digest_file_update(device_handle dev, u16 app_id, std::string_view name, u16 offset, u16 length)
 {
     return exec_status(dev, digest_cmd_builder::DigestFileUpdate(app_id, offset, length, name));
 }

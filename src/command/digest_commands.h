@@ -12,8 +12,7 @@ namespace zrskf {
 // With `display` the token shows the data to its user.
 exec_result app_digest_init(device_handle dev, u8 hash, byte_view public_key, byte_view id, bool display);
 exec_result app_digest_update(device_handle dev, byte_view piece, bool display);
-exec_result app_digest_file_update(device_handle dev, u16 app_id, std::string_view name, u16 offset,
-                                   u16 length);
+exec_result app_digest_file_update(device_handle dev, u16 app_id, std::string_view name, u16 offset, u16 length);
 exec_result app_digest_final(device_handle dev, byte_view last_piece, answer_buffer& digest);
 exec_result app_digest(device_handle dev, byte_view message, answer_buffer& digest);
 

@@ -15,8 +15,7 @@ exec_result app_import_ecc_key_pair(device_handle dev, cont_address container, b
     return exec_status(dev, ecc_cmd_builder::ImportECCKeyPair(container, enveloped_key));
 }
 
-exec_result app_import_ext_ecc_key_pair(device_handle dev, cont_address container, u8 selector,
-                                        byte_view key_pair)
+exec_result app_import_ext_ecc_key_pair(device_handle dev, cont_address container, u8 selector, byte_view key_pair)
 {
     return exec_status(dev, ecc_cmd_builder::ImportExtECCKeyPair(container, selector, key_pair));
 }
@@ -27,8 +26,8 @@ exec_result app_ecc_sign_data(device_handle dev, cont_address container, const e
     return exec_copy(dev, ecc_cmd_builder::ECCSignData(container, input), signature);
 }
 
-exec_result app_ecc_sign_data_ex(device_handle dev, cont_address container, u8 selector,
-                                 const ecc_sign_input& input, answer_buffer& signature)
+exec_result app_ecc_sign_data_ex(device_handle dev, cont_address container, u8 selector, const ecc_sign_input& input,
+                                 answer_buffer& signature)
 {
     return exec_copy(dev, ecc_cmd_builder::ECCSignDataEx(container, selector, input), signature);
 }
@@ -41,8 +40,7 @@ exec_result app_ecc_verify(device_handle dev, byte_view public_key, byte_view da
 exec_result app_ecc_sign_data_interactive(device_handle dev, cont_address container, u8 selector, u32 seconds,
                                           const ecc_sign_input& input, answer_buffer& signature)
 {
-    return exec_copy(dev, ecc_cmd_builder::ECCSignDataInteractive(container, selector, seconds, input),
-                     signature);
+    return exec_copy(dev, ecc_cmd_builder::ECCSignDataInteractive(container, selector, seconds, input), signature);
 }
 
 exec_result app_ecc_sign_data_interactive_cancel(device_handle dev, u8 mode, u8 selector)
@@ -86,8 +84,8 @@ exec_result app_ecc_operation_2(device_handle dev, byte_view cipher, answer_buff
     return exec_copy(dev, ecc_cmd_builder::ECCOperation_2(cipher), plain);
 }
 
-exec_result app_ecc_export_session_key(device_handle dev, cont_address container, u32 alg_id,
-                                       byte_view public_key, answer_buffer& cipher, u32& key_id)
+exec_result app_ecc_export_session_key(device_handle dev, cont_address container, u32 alg_id, byte_view public_key,
+                                       answer_buffer& cipher, u32& key_id)
 {
     return exec_copy_with_key_id(dev, ecc_cmd_builder::ECCExportSessionKey(container, alg_id, public_key),
                                  id_position::last, 2, cipher, key_id);
@@ -105,16 +103,15 @@ exec_result app_ecc_export_session_key_ex_2(device_handle dev, key_address key, 
     return exec_copy(dev, ecc_cmd_builder::ECCExportSessionKeyEx(0x01, key, public_key), cipher);
 }
 
-exec_result app_generate_agreement_data_with_ecc(device_handle dev, cont_address container, u32 alg_id,
-                                                 byte_view id, answer_buffer& temporary_key, u32& key_id)
+exec_result app_generate_agreement_data_with_ecc(device_handle dev, cont_address container, u32 alg_id, byte_view id,
+                                                 answer_buffer& temporary_key, u32& key_id)
 {
     return exec_copy_with_key_id(dev, ecc_cmd_builder::GenerateAgreementDataWithECC(container, alg_id, id),
                                  id_position::last, 4, temporary_key, key_id);
 }
 
-exec_result app_generate_agreement_data_and_key_with_ecc(device_handle dev, cont_address container,
-                                                         agreement_flag flag, u32 alg_id,
-                                                         const agreement_peer& sponsor, byte_view id,
+exec_result app_generate_agreement_data_and_key_with_ecc(device_handle dev, cont_address container, agreement_flag flag,
+                                                         u32 alg_id, const agreement_peer& sponsor, byte_view id,
                                                          answer_buffer& temporary_key, u32& key_id)
 {
     const apdu_holder command =

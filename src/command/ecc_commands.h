@@ -30,13 +30,12 @@ using agreement_flag = std::optional<u8>;
 
 exec_result app_gen_ecc_key_pair(device_handle dev, cont_address container, u32 bits, answer_buffer& point);
 exec_result app_import_ecc_key_pair(device_handle dev, cont_address container, byte_view enveloped_key);
-exec_result app_import_ext_ecc_key_pair(device_handle dev, cont_address container, u8 selector,
-                                        byte_view key_pair);
+exec_result app_import_ext_ecc_key_pair(device_handle dev, cont_address container, u8 selector, byte_view key_pair);
 
 exec_result app_ecc_sign_data(device_handle dev, cont_address container, const ecc_sign_input& input,
                               answer_buffer& signature);
-exec_result app_ecc_sign_data_ex(device_handle dev, cont_address container, u8 selector,
-                                 const ecc_sign_input& input, answer_buffer& signature);
+exec_result app_ecc_sign_data_ex(device_handle dev, cont_address container, u8 selector, const ecc_sign_input& input,
+                                 answer_buffer& signature);
 exec_result app_ecc_verify(device_handle dev, byte_view public_key, byte_view data, byte_view signature);
 
 // Refused with sw::waiting_for_user until the user confirms on the device.
@@ -44,8 +43,7 @@ exec_result app_ecc_sign_data_interactive(device_handle dev, cont_address contai
                                           const ecc_sign_input& input, answer_buffer& signature);
 exec_result app_ecc_sign_data_interactive_cancel(device_handle dev, u8 mode, u8 selector);
 
-exec_result app_ex_ecc_encrypt(device_handle dev, byte_view public_key, byte_view data,
-                               answer_buffer& cipher);
+exec_result app_ex_ecc_encrypt(device_handle dev, byte_view public_key, byte_view data, answer_buffer& cipher);
 exec_result app_ecc_pri_decrypt(device_handle dev, cont_address container, u8 selector, byte_view cipher,
                                 answer_buffer& plain);
 
@@ -57,19 +55,18 @@ exec_result app_ecc_operation(device_handle dev, byte_view digest, answer_buffer
 exec_result app_ecc_operation_2(device_handle dev, byte_view cipher, answer_buffer& plain);
 
 // A new session key, or an existing one in either form of the command, wrapped under the public key.
-exec_result app_ecc_export_session_key(device_handle dev, cont_address container, u32 alg_id,
-                                       byte_view public_key, answer_buffer& cipher, u32& key_id);
+exec_result app_ecc_export_session_key(device_handle dev, cont_address container, u32 alg_id, byte_view public_key,
+                                       answer_buffer& cipher, u32& key_id);
 exec_result app_ecc_export_session_key_ex(device_handle dev, key_address key, byte_view public_key,
                                           answer_buffer& cipher);
 exec_result app_ecc_export_session_key_ex_2(device_handle dev, key_address key, byte_view public_key,
                                             answer_buffer& cipher);
 
 // Key agreement: the sponsor's first step, the responder's only one, and the sponsor's second.
-exec_result app_generate_agreement_data_with_ecc(device_handle dev, cont_address container, u32 alg_id,
-                                                 byte_view id, answer_buffer& temporary_key, u32& key_id);
-exec_result app_generate_agreement_data_and_key_with_ecc(device_handle dev, cont_address container,
-                                                         agreement_flag flag, u32 alg_id,
-                                                         const agreement_peer& sponsor, byte_view id,
+exec_result app_generate_agreement_data_with_ecc(device_handle dev, cont_address container, u32 alg_id, byte_view id,
+                                                 answer_buffer& temporary_key, u32& key_id);
+exec_result app_generate_agreement_data_and_key_with_ecc(device_handle dev, cont_address container, agreement_flag flag,
+                                                         u32 alg_id, const agreement_peer& sponsor, byte_view id,
                                                          answer_buffer& temporary_key, u32& key_id);
 exec_result app_generate_key_with_ecc(device_handle dev, key_address agreement, agreement_flag flag,
                                       const agreement_peer& responder, u32& key_id);

@@ -8,29 +8,26 @@ namespace zrskf {
 exec_result exec_status(device_handle dev, const apdu_holder& command, u32 also_accepted)
 {
     if (command->rejection) return *command->rejection;
-    if (dev_channel::instance().transmit(dev, *command) != transmit_result::done)
-        return exec_result::channel_failed;
+    if (dev_channel::instance().transmit(dev, *command) != transmit_result::done) return exec_result::channel_failed;
     return g_w == sw::ok || g_w == also_accepted ? exec_result::done : exec_result::refused;
 }
 
 exec_result exec_copy(device_handle dev, const apdu_holder& command, answer_buffer& out, u32 also_accepted)
 {
-    if (const exec_result result = exec_status(dev, command, also_accepted); result != exec_result::done)
-        return result;
+    if (const exec_result result = exec_status(dev, command, also_accepted); result != exec_result::done) return result;
     return out.append(command->resp) ? exec_result::done : exec_result::bad_length;
 }
 
 exec_result exec_record(device_handle dev, const apdu_holder& command, byte_span record, size_t min_size)
 {
     if (const exec_result result = exec_status(dev, command); result != exec_result::done) return result;
-    if (command->resp.size() < min_size || command->resp.size() > record.size())
-        return exec_result::bad_length;
+    if (command->resp.size() < min_size || command->resp.size() > record.size()) return exec_result::bad_length;
     copy_bytes(command->resp, record);
     return exec_result::done;
 }
 
-exec_result exec_copy_with_key_id(device_handle dev, const apdu_holder& command, id_position position,
-                                  size_t id_size, answer_buffer& out, u32& key_id)
+exec_result exec_copy_with_key_id(device_handle dev, const apdu_holder& command, id_position position, size_t id_size,
+                                  answer_buffer& out, u32& key_id)
 {
     if (const exec_result result = exec_status(dev, command); result != exec_result::done) return result;
 
@@ -39,8 +36,7 @@ exec_result exec_copy_with_key_id(device_handle dev, const apdu_holder& command,
 
     const bool id_first = position == id_position::first;
     const size_t data_size = answer.size() - id_size;
-    if (!out.append(id_first ? answer.last(data_size) : answer.first(data_size)))
-        return exec_result::bad_length;
+    if (!out.append(id_first ? answer.last(data_size) : answer.first(data_size))) return exec_result::bad_length;
     key_id = byte_reader(id_first ? answer : answer.last(id_size)).number(id_size);
     return exec_result::done;
 }

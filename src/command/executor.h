@@ -14,8 +14,7 @@ namespace zrskf {
 exec_result exec_status(device_handle dev, const apdu_holder& command, u32 also_accepted = sw::ok);
 
 // The answer is added to the buffer, which must have room for it.
-exec_result exec_copy(device_handle dev, const apdu_holder& command, answer_buffer& out,
-                      u32 also_accepted = sw::ok);
+exec_result exec_copy(device_handle dev, const apdu_holder& command, answer_buffer& out, u32 also_accepted = sw::ok);
 
 // The answer goes to the start of the record, which must hold it. It has at least `min_size` bytes.
 exec_result exec_record(device_handle dev, const apdu_holder& command, byte_span record, size_t min_size);
@@ -45,8 +44,8 @@ exec_result exec_number(device_handle dev, const apdu_holder& command, Number& o
 enum class id_position { first, last };
 
 // The answer is the id of a new key, `id_size` bytes, and data for the buffer.
-exec_result exec_copy_with_key_id(device_handle dev, const apdu_holder& command, id_position position,
-                                  size_t id_size, answer_buffer& out, u32& key_id);
+exec_result exec_copy_with_key_id(device_handle dev, const apdu_holder& command, id_position position, size_t id_size,
+                                  answer_buffer& out, u32& key_id);
 
 // Sends the header with its own data, then `data` in pieces. All but the last carry the chaining bit.
 exec_result exec_chained(device_handle dev, const apdu_holder& header, byte_view data);

@@ -37,8 +37,7 @@ exec_result app_enum_files(device_handle dev, u16 app_id, answer_buffer& names)
     return exec_copy(dev, app_cmd_builder::EnumFiles(app_id), names, sw::more_data);
 }
 
-exec_result app_read_file(device_handle dev, u16 app_id, std::string_view name, u16 offset,
-                          answer_buffer& out)
+exec_result app_read_file(device_handle dev, u16 app_id, std::string_view name, u16 offset, answer_buffer& out)
 {
     return exec_copy(dev, app_cmd_builder::ReadFile(app_id, offset, out.room(), name), out);
 }
@@ -54,8 +53,8 @@ exec_result app_write_file(device_handle dev, u16 app_id, std::string_view name,
     return exec_status(dev, app_cmd_builder::WriteFile(app_id, offset, name, data));
 }
 
-exec_result app_crypt_write_file(device_handle dev, key_address key, std::string_view name, u16 offset,
-                                 byte_view data, bool last)
+exec_result app_crypt_write_file(device_handle dev, key_address key, std::string_view name, u16 offset, byte_view data,
+                                 bool last)
 {
     return exec_status(dev, app_cmd_builder::CryptWriteFile(key, offset, name, data, last));
 }

@@ -31,13 +31,12 @@ exec_result app_set_fs_cursor(device_handle dev, u16 position);
 exec_result app_enum_files(device_handle dev, u16 app_id, answer_buffer& names);
 
 // The reads ask for as much as the buffer has room for. At the end of the file less arrives.
-exec_result app_read_file(device_handle dev, u16 app_id, std::string_view name, u16 offset,
-                          answer_buffer& out);
+exec_result app_read_file(device_handle dev, u16 app_id, std::string_view name, u16 offset, answer_buffer& out);
 exec_result app_crypt_read_file(device_handle dev, key_address key, std::string_view name, u16 offset,
                                 answer_buffer& out, bool last);
 
 exec_result app_write_file(device_handle dev, u16 app_id, std::string_view name, u16 offset, byte_view data);
-exec_result app_crypt_write_file(device_handle dev, key_address key, std::string_view name, u16 offset,
-                                 byte_view data, bool last);
+exec_result app_crypt_write_file(device_handle dev, key_address key, std::string_view name, u16 offset, byte_view data,
+                                 bool last);
 
 } // namespace zrskf

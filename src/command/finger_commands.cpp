@@ -16,14 +16,12 @@ finger_binding read_binding(byte_reader& answer)
 
 } // namespace
 
-exec_result app_create_finger_print_record(device_handle dev, u16 app_id, u8 p1, u8 p2,
-                                           const std::array<u8, 4>& values)
+exec_result app_create_finger_print_record(device_handle dev, u16 app_id, u8 p1, u8 p2, const std::array<u8, 4>& values)
 {
     return exec_status(dev, finger_cmd_builder::CreateFingerPrintRecord(app_id, p1, p2, values));
 }
 
-exec_result app_enroll_finger_print(device_handle dev, u16 app_id, u8 pin_type, finger_phase phase,
-                                    u8 finger_id)
+exec_result app_enroll_finger_print(device_handle dev, u16 app_id, u8 pin_type, finger_phase phase, u8 finger_id)
 {
     const apdu_holder command = finger_cmd_builder::EnrollFingerPrint(app_id, pin_type, phase, finger_id);
     if (phase == finger_phase::start) return exec_status(dev, command);
@@ -38,8 +36,8 @@ exec_result app_enroll_verify_cancel(device_handle dev)
     return exec_status(dev, finger_cmd_builder::EnrollVerifyCancel());
 }
 
-exec_result app_verify_finger_print(device_handle dev, u16 app_id, u8 pin_type, finger_phase phase,
-                                    finger_mode mode, u32& value, finger_binding& binding)
+exec_result app_verify_finger_print(device_handle dev, u16 app_id, u8 pin_type, finger_phase phase, finger_mode mode,
+                                    u32& value, finger_binding& binding)
 {
     const apdu_holder command = finger_cmd_builder::VerifyFingerPrint(app_id, pin_type, phase, mode);
     const exec_result result = exec_number<1>(dev, command, value);
@@ -55,15 +53,13 @@ exec_result app_verify_finger_print(device_handle dev, u16 app_id, u8 pin_type, 
 exec_result app_verify_finger_print_ex1(device_handle dev, u16 app_id, u8 pin_type, finger_phase phase,
                                         byte_view finger_ids, u32& value)
 {
-    return exec_number<1>(dev, finger_cmd_builder::VerifyFingerPrintEx1(app_id, pin_type, phase, finger_ids),
-                          value);
+    return exec_number<1>(dev, finger_cmd_builder::VerifyFingerPrintEx1(app_id, pin_type, phase, finger_ids), value);
 }
 
 exec_result app_verify_finger_print_ex2(device_handle dev, cont_address container, u8 selector, u8 pin_type,
                                         finger_phase phase, u32& value)
 {
-    return exec_number<1>(dev, finger_cmd_builder::VerifyFingerPrintEx2(container, selector, pin_type, phase),
-                          value);
+    return exec_number<1>(dev, finger_cmd_builder::VerifyFingerPrintEx2(container, selector, pin_type, phase), value);
 }
 
 exec_result app_get_finger_print_info(device_handle dev, u16 app_id, u8 pin_type, std::array<u8, 4>& values,
@@ -81,8 +77,7 @@ exec_result app_get_finger_print_info(device_handle dev, u16 app_id, u8 pin_type
     return exec_result::done;
 }
 
-exec_result app_get_finger_descriptor(device_handle dev, u16 app_id, u8 pin_type, u8 finger_id,
-                                      finger_binding& binding)
+exec_result app_get_finger_descriptor(device_handle dev, u16 app_id, u8 pin_type, u8 finger_id, finger_binding& binding)
 {
     return exec_fields(dev, finger_cmd_builder::GetFingerDescriptor(app_id, pin_type, finger_id), binding,
                        read_binding);
@@ -91,8 +86,7 @@ exec_result app_get_finger_descriptor(device_handle dev, u16 app_id, u8 pin_type
 exec_result app_set_finger_print_formation(device_handle dev, u16 app_id, u8 pin_type, u8 finger_id,
                                            const finger_binding& binding)
 {
-    return exec_status(dev,
-                       finger_cmd_builder::SetFingerPrintFormation(app_id, pin_type, finger_id, binding));
+    return exec_status(dev, finger_cmd_builder::SetFingerPrintFormation(app_id, pin_type, finger_id, binding));
 }
 
 exec_result app_delete_finger_print(device_handle dev, u16 app_id, u8 pin_type, u8 finger_id)

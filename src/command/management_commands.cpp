@@ -33,8 +33,7 @@ exec_result app_lock_cos(device_handle dev, byte_view data)
 exec_result app_format(device_handle dev, const dev_info_record& record, std::span<const u8, 32> key_block,
                        u8 first_option, u8 second_option, u8 p1)
 {
-    return exec_status(dev,
-                       mgr_cmd_builder::Format(record.bytes, key_block, first_option, second_option, p1));
+    return exec_status(dev, mgr_cmd_builder::Format(record.bytes, key_block, first_option, second_option, p1));
 }
 
 exec_result app_read_oem_info(device_handle dev, u16 offset, answer_buffer& out)

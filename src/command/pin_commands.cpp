@@ -51,8 +51,7 @@ exec_result app_verify_pin_ms(device_handle dev, u16 app_id, u8 pin_type, byte_v
     return exec_status(dev, dev_cmd_builder::VerifyPin_MS(app_id, pin_type, block));
 }
 
-exec_result app_change_pin_ms(device_handle dev, u16 app_id, u8 pin_type, byte_view first_block,
-                              byte_view second_block)
+exec_result app_change_pin_ms(device_handle dev, u16 app_id, u8 pin_type, byte_view first_block, byte_view second_block)
 {
     return exec_status(dev, dev_cmd_builder::ChangePin_ms(app_id, pin_type, first_block, second_block));
 }

@@ -16,16 +16,14 @@ exec_result app_gen_rsa_key_pair_ex(device_handle dev, cont_address container, u
     return exec_copy(dev, rsa_cmd_builder::GenRSAKeyPairEx(container, selector, bits), key);
 }
 
-exec_result app_import_rsa_key_pair(device_handle dev, cont_address container, u32 alg_id,
-                                    byte_view wrapped_key, byte_view encrypted_pair)
+exec_result app_import_rsa_key_pair(device_handle dev, cont_address container, u32 alg_id, byte_view wrapped_key,
+                                    byte_view encrypted_pair)
 {
-    return exec_chained(
-        dev, rsa_cmd_builder::ImportRSAKeyPair(container, alg_id, wrapped_key, encrypted_pair.size()),
-        encrypted_pair);
+    return exec_chained(dev, rsa_cmd_builder::ImportRSAKeyPair(container, alg_id, wrapped_key, encrypted_pair.size()),
+                        encrypted_pair);
 }
 
-exec_result app_import_ext_rsa_key_pair(device_handle dev, cont_address container, u8 selector,
-                                        byte_view private_blob)
+exec_result app_import_ext_rsa_key_pair(device_handle dev, cont_address container, u8 selector, byte_view private_blob)
 {
     return exec_chained(dev, rsa_cmd_builder::ImportExtRSAKeyPair(container, selector), private_blob);
 }
@@ -42,8 +40,7 @@ exec_result app_rsa_sign_ex(device_handle dev, cont_address container, u8 select
     return exec_copy(dev, rsa_cmd_builder::RSASignEx(container, selector, hash, data), signature);
 }
 
-exec_result app_rsa_verify(device_handle dev, u8 p1, u8 p2, byte_view public_key, byte_view data,
-                           byte_view signature)
+exec_result app_rsa_verify(device_handle dev, u8 p1, u8 p2, byte_view public_key, byte_view data, byte_view signature)
 {
     return exec_status(dev, rsa_cmd_builder::RSAVerify(p1, p2, public_key, data, signature));
 }
@@ -54,11 +51,10 @@ exec_result app_rsa_verify_ex(device_handle dev, cont_address container, u8 sele
     return exec_status(dev, rsa_cmd_builder::RSAVerifyEx(container, selector, hash, data, signature));
 }
 
-exec_result app_rsa_sign_interactive(device_handle dev, cont_address container, u8 selector, u8 hash,
-                                     u32 seconds, byte_view data, answer_buffer& signature)
+exec_result app_rsa_sign_interactive(device_handle dev, cont_address container, u8 selector, u8 hash, u32 seconds,
+                                     byte_view data, answer_buffer& signature)
 {
-    return exec_copy(dev, rsa_cmd_builder::RSASignInteractive(container, selector, hash, seconds, data),
-                     signature);
+    return exec_copy(dev, rsa_cmd_builder::RSASignInteractive(container, selector, hash, seconds, data), signature);
 }
 
 exec_result app_rsa_sign_interactive_cancel(device_handle dev, u8 selector, u8 hash)
@@ -66,44 +62,38 @@ exec_result app_rsa_sign_interactive_cancel(device_handle dev, u8 selector, u8 h
     return exec_status(dev, rsa_cmd_builder::RSASignInteractiveCancel(selector, hash));
 }
 
-exec_result app_rsa_public(device_handle dev, cont_address container, u8 selector, byte_view data,
-                           answer_buffer& out)
+exec_result app_rsa_public(device_handle dev, cont_address container, u8 selector, byte_view data, answer_buffer& out)
 {
     return exec_copy(dev, rsa_cmd_builder::RSAPublic(container, selector, data), out);
 }
 
-exec_result app_rsa_private(device_handle dev, cont_address container, u8 selector, byte_view data,
-                            answer_buffer& out)
+exec_result app_rsa_private(device_handle dev, cont_address container, u8 selector, byte_view data, answer_buffer& out)
 {
     return exec_copy(dev, rsa_cmd_builder::RSAPrivate(container, selector, data), out);
 }
 
-exec_result app_rsa_encrypt(device_handle dev, cont_address container, u8 selector, byte_view data,
-                            answer_buffer& out)
+exec_result app_rsa_encrypt(device_handle dev, cont_address container, u8 selector, byte_view data, answer_buffer& out)
 {
     return exec_copy(dev, rsa_cmd_builder::RSAEncrypt(container, selector, data), out);
 }
 
-exec_result app_rsa_decrypt(device_handle dev, cont_address container, u8 selector, byte_view data,
-                            answer_buffer& out)
+exec_result app_rsa_decrypt(device_handle dev, cont_address container, u8 selector, byte_view data, answer_buffer& out)
 {
     return exec_copy(dev, rsa_cmd_builder::RSADecrypt(container, selector, data), out);
 }
 
-exec_result app_ex_rsa_pub_key_operation(device_handle dev, byte_view public_key, byte_view data,
-                                         answer_buffer& out)
+exec_result app_ex_rsa_pub_key_operation(device_handle dev, byte_view public_key, byte_view data, answer_buffer& out)
 {
     return exec_copy(dev, rsa_cmd_builder::ExRSAPubKeyOperation(public_key, data), out);
 }
 
-exec_result app_ex_rsa_pub_key_encrypt(device_handle dev, byte_view public_key, byte_view data,
-                                       answer_buffer& out)
+exec_result app_ex_rsa_pub_key_encrypt(device_handle dev, byte_view public_key, byte_view data, answer_buffer& out)
 {
     return exec_copy(dev, rsa_cmd_builder::ExRSAPubKeyEncrypt(public_key, data), out);
 }
 
-exec_result app_rsa_export_session_key(device_handle dev, cont_address container, u32 alg_id,
-                                       byte_view public_key, answer_buffer& wrapped, u32& key_id)
+exec_result app_rsa_export_session_key(device_handle dev, cont_address container, u32 alg_id, byte_view public_key,
+                                       answer_buffer& wrapped, u32& key_id)
 {
     return exec_copy_with_key_id(dev, rsa_cmd_builder::RSAExportSessionKey(container, alg_id, public_key),
                                  id_position::first, 2, wrapped, key_id);

@@ -17,41 +17,33 @@ exec_result app_gen_rsa_key_pair(device_handle dev, cont_address container, u16 
 exec_result app_gen_rsa_key_pair_ex(device_handle dev, cont_address container, u16 bits, u8 selector,
                                     answer_buffer& key);
 
-exec_result app_import_rsa_key_pair(device_handle dev, cont_address container, u32 alg_id,
-                                    byte_view wrapped_key, byte_view encrypted_pair);
-exec_result app_import_ext_rsa_key_pair(device_handle dev, cont_address container, u8 selector,
-                                        byte_view private_blob);
+exec_result app_import_rsa_key_pair(device_handle dev, cont_address container, u32 alg_id, byte_view wrapped_key,
+                                    byte_view encrypted_pair);
+exec_result app_import_ext_rsa_key_pair(device_handle dev, cont_address container, u8 selector, byte_view private_blob);
 
 exec_result app_rsa_sign_data(device_handle dev, cont_address container, u8 p1, u8 p2, byte_view data,
                               answer_buffer& signature);
 exec_result app_rsa_sign_ex(device_handle dev, cont_address container, u8 selector, u8 hash, byte_view data,
                             answer_buffer& signature);
-exec_result app_rsa_verify(device_handle dev, u8 p1, u8 p2, byte_view public_key, byte_view data,
-                           byte_view signature);
+exec_result app_rsa_verify(device_handle dev, u8 p1, u8 p2, byte_view public_key, byte_view data, byte_view signature);
 exec_result app_rsa_verify_ex(device_handle dev, cont_address container, u8 selector, u8 hash, byte_view data,
                               byte_view signature);
 
 // Refused with sw::waiting_for_user until the user confirms on the device.
-exec_result app_rsa_sign_interactive(device_handle dev, cont_address container, u8 selector, u8 hash,
-                                     u32 seconds, byte_view data, answer_buffer& signature);
+exec_result app_rsa_sign_interactive(device_handle dev, cont_address container, u8 selector, u8 hash, u32 seconds,
+                                     byte_view data, answer_buffer& signature);
 exec_result app_rsa_sign_interactive_cancel(device_handle dev, u8 selector, u8 hash);
 
-exec_result app_rsa_public(device_handle dev, cont_address container, u8 selector, byte_view data,
-                           answer_buffer& out);
-exec_result app_rsa_private(device_handle dev, cont_address container, u8 selector, byte_view data,
-                            answer_buffer& out);
-exec_result app_rsa_encrypt(device_handle dev, cont_address container, u8 selector, byte_view data,
-                            answer_buffer& out);
-exec_result app_rsa_decrypt(device_handle dev, cont_address container, u8 selector, byte_view data,
-                            answer_buffer& out);
-exec_result app_ex_rsa_pub_key_operation(device_handle dev, byte_view public_key, byte_view data,
-                                         answer_buffer& out);
-exec_result app_ex_rsa_pub_key_encrypt(device_handle dev, byte_view public_key, byte_view data,
-                                       answer_buffer& out);
+exec_result app_rsa_public(device_handle dev, cont_address container, u8 selector, byte_view data, answer_buffer& out);
+exec_result app_rsa_private(device_handle dev, cont_address container, u8 selector, byte_view data, answer_buffer& out);
+exec_result app_rsa_encrypt(device_handle dev, cont_address container, u8 selector, byte_view data, answer_buffer& out);
+exec_result app_rsa_decrypt(device_handle dev, cont_address container, u8 selector, byte_view data, answer_buffer& out);
+exec_result app_ex_rsa_pub_key_operation(device_handle dev, byte_view public_key, byte_view data, answer_buffer& out);
+exec_result app_ex_rsa_pub_key_encrypt(device_handle dev, byte_view public_key, byte_view data, answer_buffer& out);
 
 // A new session key, or an existing one, wrapped under the public key.
-exec_result app_rsa_export_session_key(device_handle dev, cont_address container, u32 alg_id,
-                                       byte_view public_key, answer_buffer& wrapped, u32& key_id);
+exec_result app_rsa_export_session_key(device_handle dev, cont_address container, u32 alg_id, byte_view public_key,
+                                       answer_buffer& wrapped, u32& key_id);
 exec_result app_rsa_export_session_key_ex(device_handle dev, key_address key, byte_view public_key,
                                           answer_buffer& wrapped);
 

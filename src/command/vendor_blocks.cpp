@@ -27,13 +27,11 @@ exec_result read_acknowledgement(device_handle dev)
 }
 
 // A missing acknowledgement is no failure here, and leaves no status word.
-exec_result send_setting(device_handle dev, const vendor_block& block, byte_view data,
-                         size_t limit = SIZE_MAX)
+exec_result send_setting(device_handle dev, const vendor_block& block, byte_view data, size_t limit = SIZE_MAX)
 {
     if (data.size() > limit) return exec_result::data_too_long;
 
-    if (const exec_result result = channel().send_raw(dev, block, data); result != exec_result::done)
-        return result;
+    if (const exec_result result = channel().send_raw(dev, block, data); result != exec_result::done) return result;
 
     const u32 last_word = get_last_sw();
     read_acknowledgement(dev);
@@ -65,8 +63,8 @@ vendor_block sector_block(u8 opcode, u32 first_sector, u16 count)
 
 exec_result app_set_usb_vid_pid(device_handle dev, u16 vendor_id, u16 product_id)
 {
-    const exec_result result = channel().send_raw(dev, {0xFC, 0x01, 0xAA},
-                                                  byte_writer().u16_le(vendor_id).u16_le(product_id).view());
+    const exec_result result =
+        channel().send_raw(dev, {0xFC, 0x01, 0xAA}, byte_writer().u16_le(vendor_id).u16_le(product_id).view());
     return result == exec_result::done ? read_acknowledgement(dev) : result;
 }
 
@@ -107,24 +105,21 @@ exec_result app_get_rw_cd(device_handle dev, u32& marked)
     std::array<u8, 32> answer{};
     size_t length = 0;
     exec_result result = channel().send_raw(dev, block, {});
-    if (result == exec_result::done && is_hid(dev))
-        result = channel().receive_raw(dev, block, answer, length);
+    if (result == exec_result::done && is_hid(dev)) result = channel().receive_raw(dev, block, answer, length);
     if (result == exec_result::done) marked = answer.front() == cd_mode_mark ? 1 : 0;
     return result;
 }
 
 exec_result app_ble_set_broadcast_name(device_handle dev, std::string_view name, u8 value)
 {
-    return send_setting(dev, {0xFC, 0x04, 0xAA},
-                        byte_writer().text(name.substr(0, ble_name_size)).u8(value).view());
+    return send_setting(dev, {0xFC, 0x04, 0xAA}, byte_writer().text(name.substr(0, ble_name_size)).u8(value).view());
 }
 
 exec_result app_ble_get_broadcast_name(device_handle dev, std::span<u8, ble_name_size> name)
 {
     secure_bytes answer;
     const exec_result result = read_setting(dev, {0xFD, 0x01, 0xAA}, ble_name_size, answer);
-    if (result == exec_result::done)
-        copy_bytes(byte_writer().field(text_in(answer), ble_name_size).view(), name);
+    if (result == exec_result::done) copy_bytes(byte_writer().field(text_in(answer), ble_name_size).view(), name);
     return result;
 }
 
@@ -176,10 +171,8 @@ exec_result app_write_sectors(device_handle dev, u8 opcode, u32 first_sector, u1
 exec_result app_read_sectors(device_handle dev, u8 opcode, u32 first_sector, u16 count, byte_span data)
 {
     size_t length = 0;
-    const exec_result result =
-        channel().receive_raw(dev, sector_block(opcode, first_sector, count), data, length);
-    return result == exec_result::done && length != data.size() ? local_failure(sw::unreadable_answer)
-                                                                : result;
+    const exec_result result = channel().receive_raw(dev, sector_block(opcode, first_sector, count), data, length);
+    return result == exec_result::done && length != data.size() ? local_failure(sw::unreadable_answer) : result;
 }
 
 } // namespace zrskf

@@ -44,8 +44,7 @@ bool is_one_of(u32 value, std::initializer_list<u32> values)
 
 bool is_standard_cipher(u32 code, std::initializer_list<u32> modes)
 {
-    return is_one_of((code & ~0xFFU) | ecb, {SGD_SM1_ECB, SGD_SSF33_ECB, SGD_SM4_ECB}) &&
-           is_one_of(code & 0xFF, modes);
+    return is_one_of((code & ~0xFFU) | ecb, {SGD_SM1_ECB, SGD_SSF33_ECB, SGD_SM4_ECB}) && is_one_of(code & 0xFF, modes);
 }
 
 const vendor_cipher* find_vendor_cipher(u32 vendor_cipher::*field, u32 value)
@@ -64,8 +63,7 @@ u32 skf_sym_alg_to_internal(u32 identifier)
 
 bool skf_is_unsupported_sym_alg(u32 code)
 {
-    return !is_standard_cipher(code, {ecb, cbc, cfb, ofb, mac}) &&
-           !find_vendor_cipher(&vendor_cipher::code, code);
+    return !is_standard_cipher(code, {ecb, cbc, cfb, ofb, mac}) && !find_vendor_cipher(&vendor_cipher::code, code);
 }
 
 size_t skf_alg_key_length(u32 code)

@@ -20,8 +20,7 @@ std::string common_name(const mbedtls_x509_name& name)
 std::string decimal_text(const mbedtls_x509_time& time)
 {
     std::string text;
-    for (const int pair :
-         {time.year / 100, time.year % 100, time.mon, time.day, time.hour, time.min, time.sec})
+    for (const int pair : {time.year / 100, time.year % 100, time.mon, time.day, time.hour, time.min, time.sec})
         text += {static_cast<char>('0' + pair / 10), static_cast<char>('0' + pair % 10)};
     return text;
 }

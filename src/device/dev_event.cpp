@@ -45,8 +45,7 @@ public:
 
         // Made outside the lock: a new window can be sent a broadcast at once.
         const std::string model(split_event_filter(filter).value_or(dev_filter{}).model);
-        window_ptr made =
-            os_window::create("gmwindow" + model + "_" + std::to_string(os_thread_id()), on_broadcast);
+        window_ptr made = os_window::create("gmwindow" + model + "_" + std::to_string(os_thread_id()), on_broadcast);
         const std::scoped_lock guard(lock_);
         if (made) windows_.push_back(made);
         return made;
@@ -149,8 +148,7 @@ dev_event classify_dev_event(u32 event_type, std::string_view filter, std::strin
     // Only an arrival reads the second field as a list too.
     name = to_lower(name);
     const bool matches = str_contains(name, fields->model) || str_contains(name, fields->usb_id) ||
-                         match_id_list(name, fields->hid_ids) ||
-                         (arrives && match_id_list(name, fields->usb_id));
+                         match_id_list(name, fields->hid_ids) || (arrives && match_id_list(name, fields->usb_id));
     return matches ? event : dev_event::none;
 }
 

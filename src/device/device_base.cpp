@@ -41,8 +41,7 @@ presence device_base::inquire()
 
     std::array<u8, answer_size> answer{};
     size_t length = 0;
-    if (receive_raw({0x12, 0x00, 0x00, 0x00, answer_size}, answer, length) != transport_ok)
-        return presence::no_answer;
+    if (receive_raw({0x12, 0x00, 0x00, 0x00, answer_size}, answer, length) != transport_ok) return presence::no_answer;
     return answer.front() == 0 ? presence::empty_answer : presence::present;
 }
 

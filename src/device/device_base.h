@@ -82,8 +82,8 @@ public:
     // A transport without a high-speed channel has the size 0 and transfers nothing.
     virtual u32 get_hs_data_size() { return 0; }
     virtual transport_code set_hs_mode(bool /*on*/) { return transport_ok; }
-    virtual transport_code hs_transfer(cipher_direction direction, const hs_parameters& parameters,
-                                       byte_view data, secure_bytes& output);
+    virtual transport_code hs_transfer(cipher_direction direction, const hs_parameters& parameters, byte_view data,
+                                       secure_bytes& output);
 
     device_handle handle() const { return handle_; }
     const std::string& get_dev_path() const { return path_; }

@@ -38,8 +38,7 @@ path_list device_manager::discover(std::string_view filter)
 
     path_list paths;
     if (!fields->hid_ids.empty()) winhid_discover(fields->hid_ids, paths);
-    if (!fields->model.empty())
-        (runs_in_protected_mode() ? winrpc_discover : windevice_discover)(fields->model, paths);
+    if (!fields->model.empty()) (runs_in_protected_mode() ? winrpc_discover : windevice_discover)(fields->model, paths);
     return paths;
 }
 
@@ -47,16 +46,15 @@ rescan_counts device_manager::update_devices(std::string_view filter)
 {
     const path_list paths = discover(filter);
     const rescan_counts counts{paths.size(), detect_removed_devices(paths), add_new_devices(paths)};
-    zr_logger::log("update_devices  devNumber = %d  removed_num =%d  new_num = %d", counts.found,
-                   counts.removed, counts.added);
+    zr_logger::log("update_devices  devNumber = %d  removed_num =%d  new_num = %d", counts.found, counts.removed,
+                   counts.added);
     zr_logger::log("update_devices  devPathes[0] =%s", first_path(paths));
     return counts;
 }
 
 void device_manager::remove_departed()
 {
-    devices_.remove_if(
-        [](const device_base& device) { return device.get_dev_state() == device_state::gone; });
+    devices_.remove_if([](const device_base& device) { return device.get_dev_state() == device_state::gone; });
 }
 
 device_base& device_manager::create_device_by_path(const std::string& path)
@@ -67,8 +65,7 @@ device_base& device_manager::create_device_by_path(const std::string& path)
 
 device_base& device_manager::create_device(std::string_view path, void* host_handle)
 {
-    if (str_contains(to_lower(path), "usbstor"))
-        return add(std::make_unique<device_winscsi>(path, host_handle));
+    if (str_contains(to_lower(path), "usbstor")) return add(std::make_unique<device_winscsi>(path, host_handle));
     return add(std::make_unique<device_winhid_hs>(path, host_handle));
 }
 
@@ -132,8 +129,7 @@ std::unique_ptr<device_base> device_manager::make_transport(const std::string& p
 
     const hid_report_sizes sizes = os_hid_report_sizes(path).value_or(hid_report_sizes{});
     if (sizes.output == device_winhid::report_size) return std::make_unique<device_winhid>(path);
-    if (sizes.feature == device_winhid_ctrl_io::report_size)
-        return std::make_unique<device_winhid_ctrl_io>(path);
+    if (sizes.feature == device_winhid_ctrl_io::report_size) return std::make_unique<device_winhid_ctrl_io>(path);
     return std::make_unique<device_winhid_hs>(path);
 }
 

@@ -102,8 +102,7 @@ iosvr_msg device_winrpc::block_message(iosvr_command command, const vendor_block
     return call;
 }
 
-transport_code device_winrpc::call_for_answer(iosvr_msg& call, size_t offset, byte_span answer,
-                                              size_t& length)
+transport_code device_winrpc::call_for_answer(iosvr_msg& call, size_t offset, byte_span answer, size_t& length)
 {
     if (const transport_code failure = call_for_status(call)) return failure;
 

@@ -34,10 +34,8 @@ scsi_cdb to_cdb(byte_view command)
 
 bool succeeded(const scsi_result& result)
 {
-    if (result.request.status == io_status::failed)
-        zr_logger::log("DeviceIoControl dwError= %d", os_last_error());
-    return result.request.status == io_status::done && result.scsi_status == 0 &&
-           result.request.transferred != 0;
+    if (result.request.status == io_status::failed) zr_logger::log("DeviceIoControl dwError= %d", os_last_error());
+    return result.request.status == io_status::done && result.scsi_status == 0 && result.request.transferred != 0;
 }
 
 } // namespace
@@ -77,8 +75,7 @@ transport_code device_winscsi::send(byte_view apdu)
 
 transport_code device_winscsi::receive(byte_span answer, size_t& length)
 {
-    const auto received =
-        scsi_data_in(receive_answer, std::min(answer.size(), max_answer_capacity) + apdu_prefix_size);
+    const auto received = scsi_data_in(receive_answer, std::min(answer.size(), max_answer_capacity) + apdu_prefix_size);
     if (!received) return read_failed;
 
     byte_reader reader(*received);
@@ -112,8 +109,8 @@ transport_code device_winscsi::set_hs_mode(bool on)
     return scsi_data_out(scsi_cdb{0xFB, on}, {});
 }
 
-transport_code device_winscsi::hs_transfer(cipher_direction direction, const hs_parameters& parameters,
-                                           byte_view data, secure_bytes& output)
+transport_code device_winscsi::hs_transfer(cipher_direction direction, const hs_parameters& parameters, byte_view data,
+                                           secure_bytes& output)
 {
     if (data.size() > max_hs_transfer) return send_failed;
     const size_t padded_size = round_up(data.size(), hs_unit);
@@ -133,8 +130,7 @@ transport_code device_winscsi::hs_transfer(cipher_direction direction, const hs_
 
 transport_code device_winscsi::scsi_data_out(byte_view command, byte_view data)
 {
-    return succeeded(device_.scsi_data_out(to_cdb(command), data, request_timeout())) ? transport_ok
-                                                                                      : transport_failed;
+    return succeeded(device_.scsi_data_out(to_cdb(command), data, request_timeout())) ? transport_ok : transport_failed;
 }
 
 std::optional<secure_bytes> device_winscsi::scsi_data_in(byte_view command, size_t capacity)

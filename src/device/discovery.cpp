@@ -46,8 +46,7 @@ void winrpc_discover(std::string_view model, path_list& paths)
 
     // In this reply the status is a signed count.
     byte_reader reply = call.reply().skip(model_field_size);
-    for (auto count = static_cast<i32>(call.status()); count > 0 && reply.remaining() >= path_field_size;
-         --count)
+    for (auto count = static_cast<i32>(call.status()); count > 0 && reply.remaining() >= path_field_size; --count)
         keep(text_in(reply.bytes(path_field_size)), paths);
 }
 

@@ -20,10 +20,7 @@ struct zr_utility {
         put_u16_be(value, out.last<2>());
     }
 
-    static constexpr u16 swap16(u32 value)
-    {
-        return static_cast<u16>((value & 0xFF) << 8 | (value >> 8 & 0xFF));
-    }
+    static constexpr u16 swap16(u32 value) { return static_cast<u16>((value & 0xFF) << 8 | (value >> 8 & 0xFF)); }
 
     static constexpr u32 swap32(u32 value) { return u32{swap16(value)} << 16 | swap16(value >> 16); }
 };

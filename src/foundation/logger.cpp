@@ -38,10 +38,9 @@ const char* log_path()
 void format_record_start(log_message& start)
 {
     const os_time now = os_local_time();
-    start.format("%s[%02d%02d%02d %02d%02d%02d]", line_end, now.year - 2000, now.month, now.day, now.hour,
-                 now.minute, now.second);
-    start.format("[PID:%x, TID: %x]:  [%s]", os_process_id(), os_thread_id(),
-                 g_exe_name.get(os_executable_name));
+    start.format("%s[%02d%02d%02d %02d%02d%02d]", line_end, now.year - 2000, now.month, now.day, now.hour, now.minute,
+                 now.second);
+    start.format("[PID:%x, TID: %x]:  [%s]", os_process_id(), os_thread_id(), g_exe_name.get(os_executable_name));
 }
 
 void append_as_text(std::string& records, std::string_view message)

@@ -16,8 +16,7 @@ public:
 
     // A header record, then the data in rows of 16 bytes. Without data, only the header.
     template <class... Values>
-    static void log_hex(byte_view data, log_format<sizeof...(Values)> format,
-                        const Values&... values) noexcept
+    static void log_hex(byte_view data, log_format<sizeof...(Values)> format, const Values&... values) noexcept
     {
         write(log_message().format(format, values...), data);
     }

@@ -40,8 +40,7 @@ os_handle Create_Shared_Mutex(const char* name)
 
 os_handle Create_Mutex(const char* name, sharing shared)
 {
-    os_handle mutex =
-        shared == sharing::everyone ? Create_Shared_Mutex(name) : os_create_mutex(name, nullptr);
+    os_handle mutex = shared == sharing::everyone ? Create_Shared_Mutex(name) : os_create_mutex(name, nullptr);
     if (mutex)
         zr_logger::log("Create_Mutex() %s ok ", name);
     else
@@ -73,8 +72,8 @@ lock_result zr_mutex::Lock(std::string_view name, u32 timeout_ms)
         zr_logger::log("Lock()  WAIT_TIMEOUT %s m_mutex=%d", stored_name(), m_mutex.get());
         return lock_result::timed_out;
     default:
-        zr_logger::log("Lock() default  ret=%d  error=%d %s m_mutex=%d", result, os_last_error(),
-                       stored_name(), m_mutex.get());
+        zr_logger::log("Lock() default  ret=%d  error=%d %s m_mutex=%d", result, os_last_error(), stored_name(),
+                       m_mutex.get());
         return lock_result::failed;
     }
 }

@@ -10,10 +10,7 @@ namespace zrskf {
 // One opening of a container.
 class gm_sc_cont : public gm_handle {
 public:
-    gm_sc_cont(u16 cont_id, std::string_view name)
-        : gm_handle(gm_handle_type::container), id_(cont_id), name_(name)
-    {
-    }
+    gm_sc_cont(u16 cont_id, std::string_view name) : gm_handle(gm_handle_type::container), id_(cont_id), name_(name) {}
 
     u16 id() const { return id_; }
     const std::string& name() const { return name_; }
@@ -21,10 +18,7 @@ public:
     gm_sc_list<gm_sc_key>& keys() { return keys_; }
     gm_sc_list<gm_sc_mac>& macs() { return macs_; }
 
-    gm_sc_key& add_key(u32 key_id, u32 alg_id)
-    {
-        return keys_.add(std::make_unique<gm_sc_key>(key_id, alg_id));
-    }
+    gm_sc_key& add_key(u32 key_id, u32 alg_id) { return keys_.add(std::make_unique<gm_sc_key>(key_id, alg_id)); }
     gm_sc_mac& add_mac(u32 key_id) { return macs_.add(std::make_unique<gm_sc_mac>(key_id)); }
 
     void clear_keys()

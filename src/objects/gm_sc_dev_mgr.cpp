@@ -16,8 +16,7 @@ std::optional<Ref> gm_sc_dev_mgr::find_in_containers(u32 handle_id, Children chi
     for (gm_sc_dev& dev : list_)
         for (gm_sc_app& app : dev.apps())
             for (gm_sc_cont& cont : app.containers())
-                if (auto* found = (cont.*children)().find(handle_id))
-                    return Ref{{{{dev}, app}, cont}, *found};
+                if (auto* found = (cont.*children)().find(handle_id)) return Ref{{{{dev}, app}, cont}, *found};
     return std::nullopt;
 }
 

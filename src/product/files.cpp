@@ -4,8 +4,8 @@
 
 using namespace zrskf;
 
-ULONG PELKOAPI PelkoCreateFile(const char* szFileName, ULONG ulFileSize, ULONG ulReadRights,
-                               ULONG ulWriteRights, DEVHANDLE hDev)
+ULONG PELKOAPI PelkoCreateFile(const char* szFileName, ULONG ulFileSize, ULONG ulReadRights, ULONG ulWriteRights,
+                               DEVHANDLE hDev)
 {
     return with_app(hDev, [&](HAPPLICATION app) {
         return SKF_CreateFile(app, szFileName, ulFileSize, ulReadRights, ulWriteRights);
@@ -27,17 +27,14 @@ ULONG PELKOAPI PelkoGetFileInfo(const char* szFileName, FILEATTRIBUTE* pFileInfo
     return with_app(hDev, [&](HAPPLICATION app) { return SKF_GetFileInfo(app, szFileName, pFileInfo); });
 }
 
-ULONG PELKOAPI PelkoReadFile(const char* szFileName, ULONG ulOffset, ULONG ulSize, BYTE* pbOutData,
-                             ULONG* pulOutLen, DEVHANDLE hDev)
-{
-    return with_app(hDev, [&](HAPPLICATION app) {
-        return SKF_ReadFile(app, szFileName, ulOffset, ulSize, pbOutData, pulOutLen);
-    });
-}
-
-ULONG PELKOAPI PelkoWriteFile(const char* szFileName, ULONG ulOffset, const BYTE* pbData, ULONG ulSize,
-                              DEVHANDLE hDev)
+ULONG PELKOAPI PelkoReadFile(const char* szFileName, ULONG ulOffset, ULONG ulSize, BYTE* pbOutData, ULONG* pulOutLen,
+                             DEVHANDLE hDev)
 {
     return with_app(
-        hDev, [&](HAPPLICATION app) { return SKF_WriteFile(app, szFileName, ulOffset, pbData, ulSize); });
+        hDev, [&](HAPPLICATION app) { return SKF_ReadFile(app, szFileName, ulOffset, ulSize, pbOutData, pulOutLen); });
+}
+
+ULONG PELKOAPI PelkoWriteFile(const char* szFileName, ULONG ulOffset, const BYTE* pbData, ULONG ulSize, DEVHANDLE hDev)
+{
+    return with_app(hDev, [&](HAPPLICATION app) { return SKF_WriteFile(app, szFileName, ulOffset, pbData, ulSize); });
 }

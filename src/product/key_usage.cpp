@@ -17,8 +17,8 @@ std::optional<container_info> query_container(HCONTAINER container)
     container_info info;
     ULONG signing_bits = 0;
     ULONG exchange_bits = 0;
-    if (SKF_GetContainerInfo(container, &info.type, &signing_bits, &exchange_bits,
-                             &info.has_signing_certificate, &info.has_exchange_certificate) != SAR_OK)
+    if (SKF_GetContainerInfo(container, &info.type, &signing_bits, &exchange_bits, &info.has_signing_certificate,
+                             &info.has_exchange_certificate) != SAR_OK)
         return std::nullopt;
     info.signing_key_bits = signing_bits;
     info.exchange_key_bits = exchange_bits;
@@ -45,10 +45,8 @@ bool has_certificate_header(const BYTE* certificate)
 
 bool import_certificate(HCONTAINER container, u8 sign_flag, const BYTE* certificate)
 {
-    const ULONG size =
-        certificate_header_size + byte_reader({certificate, certificate_header_size}).skip(2).u16();
-    return size <= max_certificate_size &&
-           SKF_ImportCertificate(container, sign_flag, certificate, size) == SAR_OK;
+    const ULONG size = certificate_header_size + byte_reader({certificate, certificate_header_size}).skip(2).u16();
+    return size <= max_certificate_size && SKF_ImportCertificate(container, sign_flag, certificate, size) == SAR_OK;
 }
 
 std::optional<message_digest> hash_on_token(DEVHANDLE device, ULONG algorithm, const BYTE* data, ULONG size,

@@ -12,8 +12,8 @@ namespace {
 constexpr u32 services_session = 0;
 
 // The programs through which a user logs on or unlocks, and which therefore run while the screen is locked.
-constexpr std::array<std::string_view, 5> logon_programs{"LogonUI.exe", "vchost.exe", "lsass.exe",
-                                                         "winlogon.exe", "rundll32.exe"};
+constexpr std::array<std::string_view, 5> logon_programs{"LogonUI.exe", "vchost.exe", "lsass.exe", "winlogon.exe",
+                                                         "rundll32.exe"};
 
 once g_first_desktop_use;
 
@@ -29,8 +29,7 @@ bool may_use_token_now()
     }
 
     const std::string path = os_executable_path();
-    if (std::ranges::any_of(logon_programs,
-                            [&](std::string_view program) { return str_contains(path, program); }))
+    if (std::ranges::any_of(logon_programs, [&](std::string_view program) { return str_contains(path, program); }))
         return true;
 
     // The desktop functions are imports like any other, so the line only marks their first use.

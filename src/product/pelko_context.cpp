@@ -12,8 +12,8 @@ ULONG pelko_context::open_app(DEVHANDLE device)
 
 ULONG pelko_context::reopen_app(DEVHANDLE device)
 {
-    return app_handle.open(
-        device, [&](HAPPLICATION* opened) { return SKF_OpenApplication(device, product_name, opened); });
+    return app_handle.open(device,
+                           [&](HAPPLICATION* opened) { return SKF_OpenApplication(device, product_name, opened); });
 }
 
 } // namespace zrskf

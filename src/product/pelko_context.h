@@ -81,8 +81,7 @@ template <class Call>
 ULONG with_app(DEVHANDLE device, Call call)
 {
     return product_call([&] {
-        return g_pelko_context.open_app(device) == SAR_OK &&
-               call(g_pelko_context.app_handle.of(device)) == SAR_OK;
+        return g_pelko_context.open_app(device) == SAR_OK && call(g_pelko_context.app_handle.of(device)) == SAR_OK;
     });
 }
 

@@ -69,8 +69,7 @@ ULONG verify_pin(DEVHANDLE device, ULONG type, const BYTE* pin, BYTE size, ULONG
     return product_call([&] {
         const pin_text text(pin, size);
         return (pin || size == 0) && g_pelko_context.reopen_app(device) == SAR_OK && text.is_valid() &&
-               SKF_VerifyPIN(g_pelko_context.app_handle.of(device), type, text.c_str(), &tries_left) ==
-                   SAR_OK;
+               SKF_VerifyPIN(g_pelko_context.app_handle.of(device), type, text.c_str(), &tries_left) == SAR_OK;
     });
 }
 
@@ -86,9 +85,8 @@ ULONG change_pin(DEVHANDLE device, ULONG type, const pin_text& old_pin, const pi
 
 } // namespace
 
-ULONG PELKOAPI PelkoInitKey(const BYTE* pbUserPin, BYTE bUserPinLen, ULONG ulUserRetryCount,
-                            const BYTE* pbAdminPin, BYTE bAdminPinLen, ULONG ulAdminRetryCount,
-                            DEVHANDLE hDev)
+ULONG PELKOAPI PelkoInitKey(const BYTE* pbUserPin, BYTE bUserPinLen, ULONG ulUserRetryCount, const BYTE* pbAdminPin,
+                            BYTE bAdminPinLen, ULONG ulAdminRetryCount, DEVHANDLE hDev)
 {
     return product_call([&] {
         const pin_text user_pin(pbUserPin, bUserPinLen);
@@ -98,9 +96,8 @@ ULONG PELKOAPI PelkoInitKey(const BYTE* pbUserPin, BYTE bUserPinLen, ULONG ulUse
 
         HAPPLICATION application = nullptr;
         return authenticate(hDev) && delete_all_applications(hDev) &&
-               SKF_CreateApplication(hDev, product_name, admin_pin.c_str(), ulAdminRetryCount,
-                                     user_pin.c_str(), ulUserRetryCount, SECURE_USER_ACCOUNT,
-                                     &application) == SAR_OK;
+               SKF_CreateApplication(hDev, product_name, admin_pin.c_str(), ulAdminRetryCount, user_pin.c_str(),
+                                     ulUserRetryCount, SECURE_USER_ACCOUNT, &application) == SAR_OK;
     });
 }
 
@@ -122,27 +119,26 @@ ULONG PELKOAPI PelkoVerifyAdminPin(const BYTE* pbPin, BYTE bPinLen, DEVHANDLE hD
     return result;
 }
 
-ULONG PELKOAPI PelkoChangeUserPin(const BYTE* pbOldPin, BYTE bOldPinLen, const BYTE* pbNewPin,
-                                  BYTE bNewPinLen, DEVHANDLE hDev)
+ULONG PELKOAPI PelkoChangeUserPin(const BYTE* pbOldPin, BYTE bOldPinLen, const BYTE* pbNewPin, BYTE bNewPinLen,
+                                  DEVHANDLE hDev)
 {
     return change_pin(hDev, USER_TYPE, {pbOldPin, bOldPinLen}, {pbNewPin, bNewPinLen});
 }
 
-ULONG PELKOAPI PelkoChangeAdminPin(const BYTE* pbOldPin, BYTE bOldPinLen, const BYTE* pbNewPin,
-                                   BYTE bNewPinLen, DEVHANDLE hDev)
+ULONG PELKOAPI PelkoChangeAdminPin(const BYTE* pbOldPin, BYTE bOldPinLen, const BYTE* pbNewPin, BYTE bNewPinLen,
+                                   DEVHANDLE hDev)
 {
     return change_pin(hDev, ADMIN_TYPE, {pbOldPin, bOldPinLen}, {pbNewPin, bNewPinLen});
 }
 
-ULONG PELKOAPI PelkoUnlockPin(const BYTE* pbAdminPin, BYTE bAdminPinLen, const BYTE* pbNewUserPin,
-                              BYTE bNewUserPinLen, DEVHANDLE hDev)
+ULONG PELKOAPI PelkoUnlockPin(const BYTE* pbAdminPin, BYTE bAdminPinLen, const BYTE* pbNewUserPin, BYTE bNewUserPinLen,
+                              DEVHANDLE hDev)
 {
     const pin_text admin_pin(pbAdminPin, bAdminPinLen);
     const pin_text new_pin(pbNewUserPin, bNewUserPinLen);
     if (!admin_pin.is_valid() || !new_pin.is_valid()) return PELKO_FAILURE;
 
     ULONG tries_left = 0;
-    return with_app(hDev, [&](HAPPLICATION app) {
-        return SKF_UnblockPIN(app, admin_pin.c_str(), new_pin.c_str(), &tries_left);
-    });
+    return with_app(
+        hDev, [&](HAPPLICATION app) { return SKF_UnblockPIN(app, admin_pin.c_str(), new_pin.c_str(), &tries_left); });
 }

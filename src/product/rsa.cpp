@@ -26,17 +26,15 @@ bool visit_containers(DEVHANDLE device, Visit visit)
     if (g_pelko_context.open_app(device) != SAR_OK) return false;
     HAPPLICATION app = g_pelko_context.app_handle.of(device);
 
-    const auto names =
-        list_names<256>([&](char* list, ULONG* length) { return SKF_EnumContainer(app, list, length); });
+    const auto names = list_names<256>([&](char* list, ULONG* length) { return SKF_EnumContainer(app, list, length); });
     if (!names) return false;
 
     for (const std::string& name : *names) {
         if (name == product_name) continue;
 
         HCONTAINER container = nullptr;
-        const auto info = SKF_OpenContainer(app, name.c_str(), &container) == SAR_OK
-                              ? query_container(container)
-                              : std::nullopt;
+        const auto info =
+            SKF_OpenContainer(app, name.c_str(), &container) == SAR_OK ? query_container(container) : std::nullopt;
         if (!info) return false;
         if (visit(found_container{container, name}, *info)) break;
     }
@@ -121,9 +119,8 @@ ULONG PELKOAPI PelkoSetCertNo(BYTE bCertNo, DEVHANDLE hDev)
 
 ULONG PELKOAPI PelkoReadCert(BYTE* pbCert, ULONG* pulCertLen, DEVHANDLE hDev)
 {
-    return with_container(hDev, [&](HCONTAINER container) {
-        return SKF_ExportCertificate(container, usage(), pbCert, pulCertLen);
-    });
+    return with_container(
+        hDev, [&](HCONTAINER container) { return SKF_ExportCertificate(container, usage(), pbCert, pulCertLen); });
 }
 
 ULONG PELKOAPI PelkoWriteCert(const BYTE* pbCert, DEVHANDLE hDev)
@@ -158,49 +155,44 @@ ULONG PELKOAPI PelkoGenRSAKey(RSAPUBLICKEYBLOB* pBlob, ULONG* pulBitsLen, DEVHAN
 
 ULONG PELKOAPI PelkoGetPubKey(BYTE* pbBlob, ULONG* pulBlobLen, DEVHANDLE hDev)
 {
-    return with_container(hDev, [&](HCONTAINER container) {
-        return SKF_ExportPublicKey(container, usage(), pbBlob, pulBlobLen);
-    });
+    return with_container(
+        hDev, [&](HCONTAINER container) { return SKF_ExportPublicKey(container, usage(), pbBlob, pulBlobLen); });
 }
 
-ULONG PELKOAPI PelkoImportRSAKey(const BYTE* pbEncryptedData, ULONG ulEncryptedDataLen,
-                                 const BYTE* pbWrappedKey, ULONG ulWrappedKeyLen, ULONG ulSymAlgId,
-                                 DEVHANDLE hDev)
+ULONG PELKOAPI PelkoImportRSAKey(const BYTE* pbEncryptedData, ULONG ulEncryptedDataLen, const BYTE* pbWrappedKey,
+                                 ULONG ulWrappedKeyLen, ULONG ulSymAlgId, DEVHANDLE hDev)
 {
     return product_call([&] {
         HCONTAINER container =
             pbEncryptedData && (pbWrappedKey || ulWrappedKeyLen == 0) ? find_or_create(hDev) : nullptr;
-        return container && SKF_ImportRSAKeyPair(container, ulSymAlgId, pbWrappedKey, ulWrappedKeyLen,
-                                                 pbEncryptedData, ulEncryptedDataLen) == SAR_OK;
+        return container && SKF_ImportRSAKeyPair(container, ulSymAlgId, pbWrappedKey, ulWrappedKeyLen, pbEncryptedData,
+                                                 ulEncryptedDataLen) == SAR_OK;
     });
 }
 
-ULONG PELKOAPI PelkoSign(const BYTE* pbData, ULONG ulDataLen, BYTE* pbSignature, ULONG* pulSignLen,
-                         DEVHANDLE hDev)
+ULONG PELKOAPI PelkoSign(const BYTE* pbData, ULONG ulDataLen, BYTE* pbSignature, ULONG* pulSignLen, DEVHANDLE hDev)
 {
     return with_container(hDev, [&](HCONTAINER container) {
         return SKF_RSASignData(container, pbData, ulDataLen, pbSignature, pulSignLen);
     });
 }
 
-ULONG PELKOAPI PelkoSignDigest(const BYTE* pbData, ULONG ulDataLen, BYTE bHash, BYTE* pbSignature,
-                               ULONG* pulSignLen, DEVHANDLE hDev)
+ULONG PELKOAPI PelkoSignDigest(const BYTE* pbData, ULONG ulDataLen, BYTE bHash, BYTE* pbSignature, ULONG* pulSignLen,
+                               DEVHANDLE hDev)
 {
-    return with_digest(hDev, bHash, pbData, ulDataLen,
-                       [&](HCONTAINER container, ULONG hash, const message_digest& digest) {
-                           return SKF_RSASignEx(container, usage(), hash, digest.bytes.data(), digest.size,
-                                                pbSignature, pulSignLen);
-                       });
+    return with_digest(
+        hDev, bHash, pbData, ulDataLen, [&](HCONTAINER container, ULONG hash, const message_digest& digest) {
+            return SKF_RSASignEx(container, usage(), hash, digest.bytes.data(), digest.size, pbSignature, pulSignLen);
+        });
 }
 
 ULONG PELKOAPI PelkoVerifyDigest(const BYTE* pbSignature, ULONG ulSignLen, BYTE bHash, const BYTE* pbData,
                                  ULONG ulDataLen, DEVHANDLE hDev)
 {
-    return with_digest(hDev, bHash, pbData, ulDataLen,
-                       [&](HCONTAINER container, ULONG hash, const message_digest& digest) {
-                           return SKF_RSAVerifyEx(container, usage(), hash, digest.bytes.data(), digest.size,
-                                                  pbSignature, ulSignLen);
-                       });
+    return with_digest(
+        hDev, bHash, pbData, ulDataLen, [&](HCONTAINER container, ULONG hash, const message_digest& digest) {
+            return SKF_RSAVerifyEx(container, usage(), hash, digest.bytes.data(), digest.size, pbSignature, ulSignLen);
+        });
 }
 
 ULONG PELKOAPI PelkoRSAEncrypt(const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput, ULONG* pulOutputLen,

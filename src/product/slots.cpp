@@ -23,8 +23,7 @@ void assign_slots(slot_span slots, const std::vector<std::string>& attached)
 
 std::vector<std::string> attached_tokens()
 {
-    const auto names =
-        list_names<1024>([](char* list, ULONG* length) { return SKF_EnumDev(TRUE, list, length); });
+    const auto names = list_names<1024>([](char* list, ULONG* length) { return SKF_EnumDev(TRUE, list, length); });
     return names.value_or(std::vector<std::string>());
 }
 
@@ -44,14 +43,12 @@ ULONG PELKOAPI PelkoGetDevState(ULONG ulSlotCount, char* pStates)
         if (!pStates) return false;
 
         // A count beyond the slots empties them all.
-        const slot_span slots = slot_span(g_pelko_context.dev_name)
-                                    .first(std::min<size_t>(ulSlotCount, pelko_context::slot_count));
-        assign_slots(slots, ulSlotCount <= pelko_context::slot_count ? attached_tokens()
-                                                                     : std::vector<std::string>());
+        const slot_span slots =
+            slot_span(g_pelko_context.dev_name).first(std::min<size_t>(ulSlotCount, pelko_context::slot_count));
+        assign_slots(slots, ulSlotCount <= pelko_context::slot_count ? attached_tokens() : std::vector<std::string>());
 
         std::fill_n(pStates, ulSlotCount, '0');
-        std::ranges::transform(slots, pStates,
-                               [](const std::string& name) { return name.empty() ? '0' : '1'; });
+        std::ranges::transform(slots, pStates, [](const std::string& name) { return name.empty() ? '0' : '1'; });
         return true;
     });
 }
@@ -76,15 +73,13 @@ ULONG PELKOAPI ExitPelko(DEVHANDLE hDev)
     });
 }
 
-ULONG PELKOAPI PelkoGetDeviceInfo(char* /*pReserved1*/, char* szVendorId, char* szProductId,
-                                  char* pSerialNumber, char* /*pReserved5*/, char* /*pReserved6*/,
-                                  char* /*pReserved7*/, char* pLabel, ULONG* pulTotalSpace,
-                                  ULONG* pulFreeSpace, DEVHANDLE hDev)
+ULONG PELKOAPI PelkoGetDeviceInfo(char* /*pReserved1*/, char* szVendorId, char* szProductId, char* pSerialNumber,
+                                  char* /*pReserved5*/, char* /*pReserved6*/, char* /*pReserved7*/, char* pLabel,
+                                  ULONG* pulTotalSpace, ULONG* pulFreeSpace, DEVHANDLE hDev)
 {
     return product_call([&] {
         DEVINFO info{};
-        if (!szVendorId || !szProductId || !pSerialNumber || !pLabel || !pulTotalSpace || !pulFreeSpace)
-            return false;
+        if (!szVendorId || !szProductId || !pSerialNumber || !pLabel || !pulTotalSpace || !pulFreeSpace) return false;
         if (SKF_GetDevInfo(hDev, &info) != SAR_OK) return false;
 
         write_output(record_bytes("3A7D"), szVendorId);

@@ -24,9 +24,8 @@ HCONTAINER container_of(DEVHANDLE device)
 
 ULONG keep_container(DEVHANDLE device, decltype(SKF_OpenContainer)& open)
 {
-    return g_pelko_context.ecc_cont_handle.open(device, [&](HCONTAINER* opened) {
-        return open(g_pelko_context.app_handle.of(device), product_name, opened);
-    });
+    return g_pelko_context.ecc_cont_handle.open(
+        device, [&](HCONTAINER* opened) { return open(g_pelko_context.app_handle.of(device), product_name, opened); });
 }
 
 ULONG open_ecc_container(DEVHANDLE device)
@@ -38,16 +37,14 @@ ULONG open_ecc_container(DEVHANDLE device)
 bool open_or_create(DEVHANDLE device)
 {
     const ULONG result = open_ecc_container(device);
-    return (result == SAR_EX_CONTAINER_NOT_EXISTS ? keep_container(device, SKF_CreateContainer) : result) ==
-           SAR_OK;
+    return (result == SAR_EX_CONTAINER_NOT_EXISTS ? keep_container(device, SKF_CreateContainer) : result) == SAR_OK;
 }
 
 // `given` says whether the needed pointers are.
 template <class Body>
 ULONG with_container(DEVHANDLE device, bool given, Body body)
 {
-    return product_call(
-        [&] { return given && open_ecc_container(device) == SAR_OK && body(container_of(device)); });
+    return product_call([&] { return given && open_ecc_container(device) == SAR_OK && body(container_of(device)); });
 }
 
 // A point or a signature leaves the product API as its two values alone.
@@ -65,8 +62,7 @@ bool export_key(HCONTAINER container, u8 selector, ECCPUBLICKEYBLOB& key)
 
     std::array<u8, blob_room> blob{};
     ULONG size = blob_room;
-    if (SKF_ExportPublicKey(container, selector, blob.data(), &size) != SAR_OK || size != sizeof key)
-        return false;
+    if (SKF_ExportPublicKey(container, selector, blob.data(), &size) != SAR_OK || size != sizeof key) return false;
     copy_bytes(byte_view(blob).first(size), record_bytes(key));
     return true;
 }
@@ -144,16 +140,14 @@ ULONG PELKOAPI PelkoECCGetPubKey(BYTE* pbPubKey, ULONG* pulPubKeyLen, DEVHANDLE 
     });
 }
 
-ULONG PELKOAPI PelkoECCImportKey(const ENVELOPEDKEYBLOB* pBlob, ULONG /*ulReserved1*/,
-                                 const BYTE* /*pbReserved2*/, ULONG /*ulReserved3*/, ULONG /*ulReserved4*/,
-                                 DEVHANDLE hDev)
+ULONG PELKOAPI PelkoECCImportKey(const ENVELOPEDKEYBLOB* pBlob, ULONG /*ulReserved1*/, const BYTE* /*pbReserved2*/,
+                                 ULONG /*ulReserved3*/, ULONG /*ulReserved4*/, DEVHANDLE hDev)
 {
-    return with_container(
-        hDev, pBlob, [&](HCONTAINER container) { return SKF_ImportECCKeyPair(container, pBlob) == SAR_OK; });
+    return with_container(hDev, pBlob,
+                          [&](HCONTAINER container) { return SKF_ImportECCKeyPair(container, pBlob) == SAR_OK; });
 }
 
-ULONG PELKOAPI PelkoECCSign(const BYTE* pbHash, ULONG ulHashLen, BYTE* pbSignature, ULONG* pulSignLen,
-                            DEVHANDLE hDev)
+ULONG PELKOAPI PelkoECCSign(const BYTE* pbHash, ULONG ulHashLen, BYTE* pbSignature, ULONG* pulSignLen, DEVHANDLE hDev)
 {
     if (ulHashLen != hash_size) return SAR_INVALIDPARAMERR;
     return with_container(hDev, pbHash && pbSignature && pulSignLen, [&](HCONTAINER container) {
@@ -161,8 +155,8 @@ ULONG PELKOAPI PelkoECCSign(const BYTE* pbHash, ULONG ulHashLen, BYTE* pbSignatu
     });
 }
 
-ULONG PELKOAPI PelkoECCSignDigest(const BYTE* pbData, ULONG ulDataLen, BYTE bHash, const BYTE* pbID,
-                                  ULONG ulIDLen, BYTE* pbSignature, ULONG* pulSignLen, DEVHANDLE hDev)
+ULONG PELKOAPI PelkoECCSignDigest(const BYTE* pbData, ULONG ulDataLen, BYTE bHash, const BYTE* pbID, ULONG ulIDLen,
+                                  BYTE* pbSignature, ULONG* pulSignLen, DEVHANDLE hDev)
 {
     const bool given = (pbData || ulDataLen == 0) && (pbID || ulIDLen == 0) && pbSignature && pulSignLen;
     return with_container(hDev, given, [&](HCONTAINER container) {
@@ -180,8 +174,7 @@ ULONG PELKOAPI PelkoExtECCEncrypt(const BYTE* pbPlainText, ULONG ulPlainTextLen,
                                   ULONG /*ulReserved*/, BYTE* pbCipher, ULONG* pulCipherLen, DEVHANDLE hDev)
 {
     return product_call([&] {
-        if (!pbPubKey || !pbCipher || !pulCipherLen || ulPlainTextLen > pelko_sm2_cipher::max_length)
-            return false;
+        if (!pbPubKey || !pbCipher || !pulCipherLen || ulPlainTextLen > pelko_sm2_cipher::max_length) return false;
 
         ECCPUBLICKEYBLOB key{};
         ecc_point_from_token(byte_reader({pbPubKey, 2 * sm2_value_size}), key);
@@ -195,18 +188,15 @@ ULONG PELKOAPI PelkoExtECCEncrypt(const BYTE* pbPlainText, ULONG ulPlainTextLen,
     });
 }
 
-ULONG PELKOAPI PelkoECCDecrypt(const BYTE* pbCipher, ULONG /*ulReserved*/, BYTE* pbPlainText,
-                               ULONG* pulPlainTextLen, DEVHANDLE hDev)
+ULONG PELKOAPI PelkoECCDecrypt(const BYTE* pbCipher, ULONG /*ulReserved*/, BYTE* pbPlainText, ULONG* pulPlainTextLen,
+                               DEVHANDLE hDev)
 {
     pelko_sm2_cipher cipher;
-    return with_container(
-        hDev, pbCipher && pulPlainTextLen && cipher.read_record(pbCipher), [&](HCONTAINER container) {
-            if (cipher.blob()->CipherLen <= max_sm2_cipher_size)
-                return SKF_ECCPrvKeyDecryptEx(container, usage(), cipher.blob(), pbPlainText,
-                                              pulPlainTextLen) == SAR_OK;
+    return with_container(hDev, pbCipher && pulPlainTextLen && cipher.read_record(pbCipher), [&](HCONTAINER container) {
+        if (cipher.blob()->CipherLen <= max_sm2_cipher_size)
+            return SKF_ECCPrvKeyDecryptEx(container, usage(), cipher.blob(), pbPlainText, pulPlainTextLen) == SAR_OK;
 
-            const ULONG key_spec = usage() == signing_key ? key_spec_signature : key_spec_exchange;
-            return SKF_PrvKeyDecrypt(container, key_spec, cipher.blob(), pbPlainText, pulPlainTextLen) ==
-                   SAR_OK;
-        });
+        const ULONG key_spec = usage() == signing_key ? key_spec_signature : key_spec_exchange;
+        return SKF_PrvKeyDecrypt(container, key_spec, cipher.blob(), pbPlainText, pulPlainTextLen) == SAR_OK;
+    });
 }

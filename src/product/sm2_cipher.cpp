@@ -16,8 +16,7 @@ secure_bytes pelko_sm2_cipher::to_record() const
     const ECCCIPHERBLOB& head = blob_.head;
     byte_writer record;
     record.u32_le(point_size).bytes(low_half(head.XCoordinate)).bytes(low_half(head.YCoordinate));
-    record.u32_le(head.CipherLen)
-        .bytes(record_bytes(blob_).subspan(ecc_cipher_blob_header_size, head.CipherLen));
+    record.u32_le(head.CipherLen).bytes(record_bytes(blob_).subspan(ecc_cipher_blob_header_size, head.CipherLen));
     return record.u32_le(sizeof head.HASH).bytes(head.HASH).take();
 }
 
@@ -31,9 +30,7 @@ bool pelko_sm2_cipher::read_record(const u8* record)
 
     head.CipherLen = length;
     byte_reader rest({record + cipher_offset, length + length_size + sizeof head.HASH});
-    rest.into(record_bytes(blob_).subspan(ecc_cipher_blob_header_size, length))
-        .skip(length_size)
-        .into(head.HASH);
+    rest.into(record_bytes(blob_).subspan(ecc_cipher_blob_header_size, length)).skip(length_size).into(head.HASH);
     return true;
 }
 

@@ -30,9 +30,7 @@ ULONG configure(const char* name, DEVHANDLE handle, bool given, Step step)
 ULONG send_data(const char* name, DEVHANDLE handle, const BYTE* data, ULONG size,
                 exec_result (*send)(device_handle, byte_view))
 {
-    return configure(name, handle, !is_missing(data, size), [&](device_handle dev) {
-        return send(dev, {data, size});
-    });
+    return configure(name, handle, !is_missing(data, size), [&](device_handle dev) { return send(dev, {data, size}); });
 }
 
 ULONG ask_number(const char* name, DEVHANDLE handle, ULONG* output, exec_result (*ask)(device_handle, u32&))
@@ -172,20 +170,18 @@ ULONG ZRF_SetHIDBubble(DEVHANDLE hDev, const BYTE* pbData, ULONG ulLen)
 
 ULONG ZRF_SetCompositeDeviceBubble(DEVHANDLE hDev, const BYTE* pbData, ULONG ulLen)
 {
-    return send_data("ZRF_SetCompositeDeviceBubble", hDev, pbData, ulLen,
-                     [](device_handle dev, byte_view bubble) {
-                         return app_set_composite_bubble(dev, first_at_most(bubble, max_bubble_size));
-                     });
+    return send_data("ZRF_SetCompositeDeviceBubble", hDev, pbData, ulLen, [](device_handle dev, byte_view bubble) {
+        return app_set_composite_bubble(dev, first_at_most(bubble, max_bubble_size));
+    });
 }
 
-ULONG ZRF_CCID_SetReaderSettings(DEVHANDLE hDev, const BYTE* pbBubble, ULONG ulBubbleLen,
-                                 const BYTE* pbSettings, ULONG ulSettingsLen, BOOL bDisableCdrom)
+ULONG ZRF_CCID_SetReaderSettings(DEVHANDLE hDev, const BYTE* pbBubble, ULONG ulBubbleLen, const BYTE* pbSettings,
+                                 ULONG ulSettingsLen, BOOL bDisableCdrom)
 {
     const bool given = !is_missing(pbBubble, ulBubbleLen) && !is_missing(pbSettings, ulSettingsLen);
     return configure("ZRF_CCID_SetReaderSettings", hDev, given, [&](device_handle dev) {
         exec_result result = app_set_composite_bubble(dev, {pbBubble, ulBubbleLen});
-        if (result == exec_result::done)
-            result = app_ccid_set_reader_settings(dev, {pbSettings, ulSettingsLen});
+        if (result == exec_result::done) result = app_ccid_set_reader_settings(dev, {pbSettings, ulSettingsLen});
         if (result == exec_result::done && bDisableCdrom) result = app_disable_cdrom(dev);
         return result;
     });
@@ -198,8 +194,7 @@ ULONG ZRF_DisableCDROM(DEVHANDLE hDev)
 
 ULONG ZRF_Set_RW_CD(DEVHANDLE hDev, ULONG ulMode)
 {
-    return configure("ZRF_Set_RW_CD", hDev, true,
-                     [&](device_handle dev) { return app_set_rw_cd(dev, ulMode != 0); });
+    return configure("ZRF_Set_RW_CD", hDev, true, [&](device_handle dev) { return app_set_rw_cd(dev, ulMode != 0); });
 }
 
 ULONG ZRF_Get_RW_CD(DEVHANDLE hDev, ULONG* pulMode)

@@ -32,8 +32,8 @@ ULONG ZRF_SetUSBVendor(DEVHANDLE hDev, const BYTE* pbData, ULONG ulLen);
 ULONG ZRF_SetInquiryString(DEVHANDLE hDev, const char* szVendor, const char* szProduct);
 ULONG ZRF_SetHIDBubble(DEVHANDLE hDev, const BYTE* pbData, ULONG ulLen);
 ULONG ZRF_SetCompositeDeviceBubble(DEVHANDLE hDev, const BYTE* pbData, ULONG ulLen);
-ULONG ZRF_CCID_SetReaderSettings(DEVHANDLE hDev, const BYTE* pbBubble, ULONG ulBubbleLen,
-                                 const BYTE* pbSettings, ULONG ulSettingsLen, BOOL bDisableCdrom);
+ULONG ZRF_CCID_SetReaderSettings(DEVHANDLE hDev, const BYTE* pbBubble, ULONG ulBubbleLen, const BYTE* pbSettings,
+                                 ULONG ulSettingsLen, BOOL bDisableCdrom);
 
 // The CD-ROM interface.
 ULONG ZRF_DisableCDROM(DEVHANDLE hDev);

@@ -49,8 +49,7 @@ ULONG DEVAPI ZRF_AddConnectedDev(const char* szName, HANDLE hDevice, DEVHANDLE* 
         *phDev = to_handle(gm_sc_dev_mgr::instance().add_dev(std::move(dev)));
         return SAR_OK;
     });
-    return call.leave_with(result, "leave ZRF_AddConnectedDev(), ret=%08x, *phDev = %08x", result,
-                           value_at(phDev));
+    return call.leave_with(result, "leave ZRF_AddConnectedDev(), ret=%08x, *phDev = %08x", result, value_at(phDev));
 }
 
 ULONG DEVAPI ZRF_WriteOemInfo(DEVHANDLE hDev, ULONG ulOffset, ULONG ulLen, const BYTE* pbData)

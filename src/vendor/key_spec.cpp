@@ -18,13 +18,11 @@ u8 selector_of(ULONG key_spec)
 ULONG DEVAPI SKFEX_ECCDecrypt(HCONTAINER hContainer, ULONG ulKeySpec, const ECCCIPHERBLOB* pCipherText,
                               BYTE* pbPlainText, ULONG* pulPlainTextLen)
 {
-    return SKF_ECCPrvKeyDecryptEx(hContainer, selector_of(ulKeySpec), pCipherText, pbPlainText,
-                                  pulPlainTextLen);
+    return SKF_ECCPrvKeyDecryptEx(hContainer, selector_of(ulKeySpec), pCipherText, pbPlainText, pulPlainTextLen);
 }
 
 ULONG DEVAPI SKFEX_RSADecrypt(HCONTAINER hContainer, const BYTE* pbInput, ULONG ulInputLen, BYTE* pbOutput,
                               ULONG* pulOutputLen, ULONG ulKeySpec)
 {
-    return SKF_RSAPrivateOperation(hContainer, selector_of(ulKeySpec), pbInput, ulInputLen, pbOutput,
-                                   pulOutputLen);
+    return SKF_RSAPrivateOperation(hContainer, selector_of(ulKeySpec), pbInput, ulInputLen, pbOutput, pulOutputLen);
 }

@@ -77,8 +77,7 @@ ULONG ZRF_DevAuth(DEVHANDLE hDev, const BYTE* pbKey, ULONG ulKeyLen)
         if (!at) return call.leave_silently(SAR_FAIL);
         if (!at->dev.is_opened() || !is_key(pbKey, ulKeyLen)) return SAR_INVALIDPARAMERR;
 
-        if (const ULONG error = dev_auth_error(authenticate(at->transport(), {pbKey, ulKeyLen})))
-            return error;
+        if (const ULONG error = dev_auth_error(authenticate(at->transport(), {pbKey, ulKeyLen}))) return error;
         at->dev.set_dev_authed(true);
         return SAR_OK;
     });
@@ -93,22 +92,20 @@ ULONG ZRF_CreateApplicationEx(DEVHANDLE hDev, const app_create_info& info, const
         if (!at.dev.is_opened() || !at.dev.is_dev_authed() || !info.is_complete() || !phApplication)
             return SAR_INVALIDPARAMERR;
 
-        if (const ULONG error =
-                error_of(app_create_application(at.transport(), info.record().bytes(extra).view())))
+        if (const ULONG error = error_of(app_create_application(at.transport(), info.record().bytes(extra).view())))
             return error;
         return open_application(at, info.name, *phApplication);
     });
 }
 
-ULONG ZRF_FormatDev(DEVHANDLE hDev, const DEVINFO* pDevInfo, const BYTE* pbKey, ULONG /*ulReserved*/,
-                    BYTE bOption1, BYTE bOption2, BYTE bP1)
+ULONG ZRF_FormatDev(DEVHANDLE hDev, const DEVINFO* pDevInfo, const BYTE* pbKey, ULONG /*ulReserved*/, BYTE bOption1,
+                    BYTE bOption2, BYTE bP1)
 {
     api_call call("ZRF_FormatDev");
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
         if (!pDevInfo || !pbKey) return SAR_INVALIDPARAMERR;
 
-        const format_request request{
-            devinfo_to_token(*pDevInfo), {pbKey, key_block_size}, bOption1, bOption2, bP1};
+        const format_request request{devinfo_to_token(*pDevInfo), {pbKey, key_block_size}, bOption1, bOption2, bP1};
         if (const ULONG error = open_and_format(at.transport(), request, pDevInfo->TotalSpace)) return error;
         at.dev.set_opened(true);
         return SAR_OK;

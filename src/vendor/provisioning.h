@@ -14,8 +14,8 @@ ULONG ZRF_CreateApplicationEx(DEVHANDLE hDev, const app_create_info& info, const
                               HAPPLICATION* phApplication);
 
 // Erases the token. The key has 32 bytes. A TotalSpace of 0, or beyond the token's, takes all there is.
-ULONG ZRF_FormatDev(DEVHANDLE hDev, const DEVINFO* pDevInfo, const BYTE* pbKey, ULONG ulReserved,
-                    BYTE bOption1, BYTE bOption2, BYTE bP1);
+ULONG ZRF_FormatDev(DEVHANDLE hDev, const DEVINFO* pDevInfo, const BYTE* pbKey, ULONG ulReserved, BYTE bOption1,
+                    BYTE bOption2, BYTE bP1);
 
 // Erases every token that the filter finds and gives it the OEM text. The first failure ends it.
 ULONG ZRF_FormatAllDev(const DEVINFO* pDevInfo, const BYTE* pbKey, ULONG ulKeyLen, const char* szOemText,

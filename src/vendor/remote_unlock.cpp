@@ -43,9 +43,9 @@ ULONG DEVAPI ZRF_GenRemoteUnlockResponse(const BYTE* pbChallenge, const char* sz
                          pbResponse, pulResponseLen);
 }
 
-ULONG DEVAPI ZRF_GenRemoteUnlockResponseEx(const BYTE* pbChallenge, const char* szSecret,
-                                           const char* szNewPin, BYTE* pbResponse, ULONG* pulResponseLen)
+ULONG DEVAPI ZRF_GenRemoteUnlockResponseEx(const BYTE* pbChallenge, const char* szSecret, const char* szNewPin,
+                                           BYTE* pbResponse, ULONG* pulResponseLen)
 {
-    return make_response("ZRF_GenRemoteUnlockResponseEx", mac_padding::when_unaligned, pbChallenge, szSecret,
-                         szNewPin, pbResponse, pulResponseLen);
+    return make_response("ZRF_GenRemoteUnlockResponseEx", mac_padding::when_unaligned, pbChallenge, szSecret, szNewPin,
+                         pbResponse, pulResponseLen);
 }

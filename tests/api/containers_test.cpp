@@ -66,8 +66,7 @@ TEST_F(containers, tell_what_they_hold)
     ULONG sign_bits = 0;
     ULONG exchange_bits = 0;
     answer("80 4A 00 00 00 0006 1A01 'CONT' 000B", "01 00000800 00000400 02 03 9000");
-    EXPECT_EQ(SKF_GetContainerInfo(cont_, &small[0], &sign_bits, &exchange_bits, &small[1], &small[2]),
-              SAR_OK);
+    EXPECT_EQ(SKF_GetContainerInfo(cont_, &small[0], &sign_bits, &exchange_bits, &small[1], &small[2]), SAR_OK);
     EXPECT_BYTES(small, "01 02 03");
     EXPECT_EQ(std::pair(sign_bits, exchange_bits), std::pair(ULONG{2048}, ULONG{1024}));
     EXPECT_TRUE(log_.has("leave SKF_GetContainerInfo(), ret=00000000"));
@@ -80,8 +79,7 @@ TEST_F(containers, keep_a_certificate_of_several_commands)
     EXPECT_TRUE(sent({"80 4A ...", "90 4C 00 00 00 0009 1A01 2C02 01 000009C4", "90 4C 00 00 00 0400 ...",
                       "90 4C 00 00 00 0400 ...", "80 4C 00 00 00 01C4 ..."}));
     EXPECT_TRUE(log_.has("enter SKF_ImportCertificate()  bSignFlag=1,  CertLen = 2500"));
-    EXPECT_BYTES(fetch([&](BYTE* buffer, ULONG* size) { return export_certificate(buffer, size); }),
-                 certificate);
+    EXPECT_BYTES(fetch([&](BYTE* buffer, ULONG* size) { return export_certificate(buffer, size); }), certificate);
 
     ULONG size = 0;
     EXPECT_EQ(SKF_ExportCertificate(cont_, FALSE, nullptr, &size), SAR_CERTNOTFOUNTERR);

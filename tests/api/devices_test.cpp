@@ -13,8 +13,7 @@ TEST_P(each_transport, carries_a_login_and_a_file_of_several_commands)
 {
     connect({}, GetParam());
     authenticate();
-    ASSERT_EQ(SKF_CreateApplication(dev_, app_name, admin_pin, 5, user_pin, 5, SECURE_USER_ACCOUNT, &app_),
-              SAR_OK);
+    ASSERT_EQ(SKF_CreateApplication(dev_, app_name, admin_pin, 5, user_pin, 5, SECURE_USER_ACCOUNT, &app_), SAR_OK);
     EXPECT_EQ(verify(USER_TYPE, "wrong"), SAR_PIN_INCORRECT);
     EXPECT_EQ(verify(USER_TYPE, user_pin), SAR_OK);
 
@@ -22,8 +21,7 @@ TEST_P(each_transport, carries_a_login_and_a_file_of_several_commands)
     const bytes content = counting_bytes(2500);
     bytes read(2500);
     ULONG size = 2500;
-    EXPECT_EQ(SKF_CreateFile(app_, longest_name.c_str(), size, SECURE_USER_ACCOUNT, SECURE_USER_ACCOUNT),
-              SAR_OK);
+    EXPECT_EQ(SKF_CreateFile(app_, longest_name.c_str(), size, SECURE_USER_ACCOUNT, SECURE_USER_ACCOUNT), SAR_OK);
     EXPECT_EQ(SKF_WriteFile(app_, longest_name.c_str(), 0, content.data(), size), SAR_OK);
     EXPECT_EQ(SKF_ReadFile(app_, longest_name.c_str(), 0, size, read.data(), &size), SAR_OK);
     EXPECT_BYTES(read, content);
@@ -39,8 +37,7 @@ TEST_F(devices, are_found_by_a_connection_without_an_enumeration)
     EXPECT_EQ(SKF_ConnectDev("", &dev_), SAR_DEVICE_REMOVED);
     EXPECT_EQ(SKF_ConnectDev("KEY", &dev_), SAR_FAIL);
 
-    device_ =
-        &sim::plug(transport::hid, std::make_shared<sim::smart_token>(sim::token_options{.name = "KEY"}));
+    device_ = &sim::plug(transport::hid, std::make_shared<sim::smart_token>(sim::token_options{.name = "KEY"}));
     ASSERT_EQ(SKF_ConnectDev("KEY", &dev_), SAR_OK);
     EXPECT_TRUE(sent({"C0 0A 0080 00 0080", "80 04 01 00 00 0000", "80 04 00 00 00 0000"}));
     EXPECT_TRUE(log_.has("app_enum_device ncount = 00000001"));
@@ -106,8 +103,7 @@ TEST_F(devices, take_a_label_of_31_characters)
 
 TEST_F(devices, give_their_information_in_the_standard_record)
 {
-    const std::string head =
-        "0102 FFFF 11*64 22*64 33*32 44*32 0304 0506 01020304 05060708 07000000 01040000";
+    const std::string head = "0102 FFFF 11*64 22*64 33*32 44*32 0304 0506 01020304 05060708 07000000 01040000";
     const std::string converted = "0102 11*64 22*64 33*32 44*32 0304 0506 01020304 05060708";
     const std::string rest = "01040000 00000100 34120000 9B070000 E0070000 00*64";
 

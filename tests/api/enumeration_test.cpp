@@ -101,8 +101,8 @@ protected:
     {
         std::array<char, 64> names{};
         size_ = room;
-        auto result = std::async(std::launch::async,
-                                 [&] { return SKF_WaitForDevEvent(names.data(), &size_, &event_); });
+        auto result =
+            std::async(std::launch::async, [&] { return SKF_WaitForDevEvent(names.data(), &size_, &event_); });
         EXPECT_TRUE(eventually(sim::is_listening));
         action();
         result.wait();

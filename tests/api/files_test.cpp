@@ -56,17 +56,17 @@ TEST_F(files, are_written_in_the_largest_pieces_that_the_name_leaves)
     const bytes& stored = store("F", bytes(2500));
     EXPECT_EQ(write("F", 0, counting_bytes(2500)), SAR_OK);
     EXPECT_EQ(write("F", 0, {}), SAR_OK);
-    EXPECT_TRUE(sent({"80 3A 00 00 00 0409 1A01 0000 0001 'F' 0400 ...",
-                      "80 3A 00 00 00 0409 1A01 0400 0001 'F' 0400 ...",
-                      "80 3A 00 00 00 01CD 1A01 0800 0001 'F' 01C4 ..."}));
+    EXPECT_TRUE(
+        sent({"80 3A 00 00 00 0409 1A01 0000 0001 'F' 0400 ...", "80 3A 00 00 00 0409 1A01 0400 0001 'F' 0400 ...",
+              "80 3A 00 00 00 01CD 1A01 0800 0001 'F' 01C4 ..."}));
     EXPECT_BYTES(stored, counting_bytes(2500));
 
     device_->script().always("80 3A ...", "9000");
     EXPECT_EQ(write(std::string(24, 'F'), 0, bytes(1024)), SAR_OK);
     EXPECT_EQ(write(std::string(25, 'F'), 0, bytes(1024)), SAR_OK);
-    EXPECT_TRUE(sent({"80 3A 00 00 00 0420 1A01 0000 0018 46*24 0400 ...",
-                      "80 3A 00 00 00 0420 1A01 0000 0019 46*25 03FF ...",
-                      "80 3A 00 00 00 0022 1A01 03FF 0019 46*25 0001 00"}));
+    EXPECT_TRUE(
+        sent({"80 3A 00 00 00 0420 1A01 0000 0018 46*24 0400 ...", "80 3A 00 00 00 0420 1A01 0000 0019 46*25 03FF ...",
+              "80 3A 00 00 00 0022 1A01 03FF 0019 46*25 0001 00"}));
 
     answer("80 3A", "6A84");
     EXPECT_EQ(write("F", 0, bytes(2500)), SAR_NO_ROOM);

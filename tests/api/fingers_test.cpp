@@ -34,8 +34,8 @@ TEST_F(fingers, are_enrolled_press_by_press)
     const auto step = [&] { return SKF_EnrollFinger(app_, USER_TYPE, 5, &presses); };
     EXPECT_EQ(step(), SAR_EX_WAITING);
     EXPECT_EQ(presses, unwritten);
-    EXPECT_TRUE(sent({"C0 B1 01 01 00 0003 1A01 05 0000", "C0 B1 01 ...", "C0 B1 01 ...",
-                      "C0 B1 00 01 00 0003 1A01 05 0000"}));
+    EXPECT_TRUE(
+        sent({"C0 B1 01 01 00 0003 1A01 05 0000", "C0 B1 01 ...", "C0 B1 01 ...", "C0 B1 00 01 00 0003 1A01 05 0000"}));
 
     token_->press_finger(stranger, 3);
     for (const ULONG left : {2u, 1u}) {
@@ -184,8 +184,7 @@ TEST_F(fingers, give_their_information_only_with_room_for_the_map)
     bytes map(32);
     ULONG size = 10;
     const auto get = [&](BYTE* buffer) {
-        return SKF_GetFingerInfo(app_, USER_TYPE, &values[0], &values[1], &values[2], &values[3], buffer,
-                                 &size);
+        return SKF_GetFingerInfo(app_, USER_TYPE, &values[0], &values[1], &values[2], &values[3], buffer, &size);
     };
 
     user().finger_tries.left = 2;
@@ -207,9 +206,9 @@ TEST_F(fingers, are_managed_by_single_commands)
     EXPECT_EQ(SKF_EnableFinger(app_, USER_TYPE, TRUE), SAR_OK);
     EXPECT_EQ(SKF_DeleteFinger(app_, USER_TYPE, 3), SAR_OK);
     EXPECT_EQ(SKF_CleanAllFingers(dev_), SAR_OK);
-    EXPECT_TRUE(sent({"C0 B0 00 00 00 0006 1A01 01020304", "C0 B0 05 06 00 0006 1A01 01020304",
-                      "C0 B5 03 01 00 0002 1A01", "C0 B5 02 01 00 0002 1A01", "C0 B3 03 01 00 0002 1A01",
-                      "C0 B5 00 00"}));
+    EXPECT_TRUE(
+        sent({"C0 B0 00 00 00 0006 1A01 01020304", "C0 B0 05 06 00 0006 1A01 01020304", "C0 B5 03 01 00 0002 1A01",
+              "C0 B5 02 01 00 0002 1A01", "C0 B3 03 01 00 0002 1A01", "C0 B5 00 00"}));
     EXPECT_TRUE(log_.has("enter SKF_FormatFinger()"));
 }
 

@@ -72,9 +72,8 @@ TEST_F(pins, are_changed_under_a_mac_that_the_token_computes)
                       "80 C0 00 00 00 000A 1A00 2C00 0001 'next'", "80 C2 00 00 00 0006 1A00 2C00 0001 0010",
                       "84 16 00 01 00 0016 1A01 ..."}));
     EXPECT_TRUE(is_logged_in(app_));
-    for (const char* line :
-         {"enter SKF_SetSymmKeyEx(), ulAlgID=00000401", "key_id = 1", "enter SKF_MacInitEx()",
-          "enter SKF_MacEx(), ulDataLen=4", "leave SKF_MacGen, ret=00000000"})
+    for (const char* line : {"enter SKF_SetSymmKeyEx(), ulAlgID=00000401", "key_id = 1", "enter SKF_MacInitEx()",
+                             "enter SKF_MacEx(), ulDataLen=4", "leave SKF_MacGen, ret=00000000"})
         EXPECT_TRUE(log_.has(line));
 }
 
@@ -112,21 +111,16 @@ TEST_F(pins, write_the_count_only_for_the_failures_that_have_one)
         ULONG error;
         ULONG tries;
     } cases[] = {
-        {"80 50", "6581", false, SAR_UNKNOWNERR, unwritten},
-        {"80 50", "00*7 9000", false, SAR_FAIL, unwritten},
-        {"80 18", "63CF", false, SAR_PIN_INCORRECT, 15},
-        {"80 18", "63D1", false, 0x63D1, 0},
-        {"80 18", "63C3", true, SAR_PIN_INCORRECT, 3},
-        {"80 18", "6581", true, SAR_UNKNOWNERR, unwritten},
-        {"84 16", "6581", true, SAR_UNKNOWNERR, 0},
-        {"84 16", "63C0", true, SAR_PIN_LOCKED, 0},
+        {"80 50", "6581", false, SAR_UNKNOWNERR, unwritten}, {"80 50", "00*7 9000", false, SAR_FAIL, unwritten},
+        {"80 18", "63CF", false, SAR_PIN_INCORRECT, 15},     {"80 18", "63D1", false, 0x63D1, 0},
+        {"80 18", "63C3", true, SAR_PIN_INCORRECT, 3},       {"80 18", "6581", true, SAR_UNKNOWNERR, unwritten},
+        {"84 16", "6581", true, SAR_UNKNOWNERR, 0},          {"84 16", "63C0", true, SAR_PIN_LOCKED, 0},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(std::string(row.command) + ": " + row.reply);
         tries_ = unwritten;
         answer(row.command, row.reply);
-        EXPECT_EQ(row.changes ? SKF_ChangePIN(app_, USER_TYPE, user_pin, "next", &tries_)
-                              : verify(USER_TYPE, user_pin),
+        EXPECT_EQ(row.changes ? SKF_ChangePIN(app_, USER_TYPE, user_pin, "next", &tries_) : verify(USER_TYPE, user_pin),
                   row.error);
         EXPECT_EQ(tries_, row.tries);
         EXPECT_BYTES(device_->commands().back().apdu, std::string(row.command) + " ...");
@@ -208,8 +202,7 @@ TEST_F(pins, and_keys_and_file_contents_stay_out_of_the_log)
     EXPECT_EQ(SKF_WriteFile(app_, "public-name", 0, content.data(), size), SAR_OK);
     EXPECT_EQ(SKF_ReadFile(app_, "public-name", 0, size, read.data(), &size), SAR_OK);
 
-    for (const bytes& secret :
-         {text("secret"), key, content, cryptogram, key_of(user_pin), key_of(admin_pin)})
+    for (const bytes& secret : {text("secret"), key, content, cryptogram, key_of(user_pin), key_of(admin_pin)})
         EXPECT_FALSE(log_.reveals(secret)) << to_hex(secret);
     EXPECT_TRUE(log_.reveals("'public-name' 00*21"_hex)) << "the log does show other commands";
 }

@@ -33,26 +33,24 @@ protected:
     // Without a flag, these two call the plain forms.
     ULONG derive(HANDLE from, std::optional<BYTE> flag = {})
     {
-        if (flag)
-            return call(SKF_GenerateKeyWithECCEx, from, *flag, &peer_, &peer_temporary_, peer_id_, &key_);
+        if (flag) return call(SKF_GenerateKeyWithECCEx, from, *flag, &peer_, &peer_temporary_, peer_id_, &key_);
         return call(SKF_GenerateKeyWithECC, from, &peer_, &peer_temporary_, peer_id_, &key_);
     }
 
     ULONG respond(std::optional<BYTE> flag = {})
     {
         if (flag)
-            return call(SKF_GenerateAgreementDataAndKeyWithECCEx, cont_, *flag, SGD_DES_ECB, &peer_,
-                        &peer_temporary_, &temporary_, own_id_, peer_id_, &key_);
-        return call(SKF_GenerateAgreementDataAndKeyWithECC, cont_, SGD_DES_ECB, &peer_, &peer_temporary_,
-                    &temporary_, own_id_, peer_id_, &key_);
+            return call(SKF_GenerateAgreementDataAndKeyWithECCEx, cont_, *flag, SGD_DES_ECB, &peer_, &peer_temporary_,
+                        &temporary_, own_id_, peer_id_, &key_);
+        return call(SKF_GenerateAgreementDataAndKeyWithECC, cont_, SGD_DES_ECB, &peer_, &peer_temporary_, &temporary_,
+                    own_id_, peer_id_, &key_);
     }
 
     static constexpr std::pair<std::optional<BYTE>, const char*> flags_and_p1[] = {
         {std::nullopt, "00"}, {BYTE{0}, "01"}, {BYTE{7}, "00"}};
 
     const ECCPUBLICKEYBLOB peer_ = to_blob<ECCPUBLICKEYBLOB>(hex("00010000 00*32 A1*32 00*32 A2*32"));
-    const ECCPUBLICKEYBLOB peer_temporary_ =
-        to_blob<ECCPUBLICKEYBLOB>(hex("00010000 00*32 B1*32 00*32 B2*32"));
+    const ECCPUBLICKEYBLOB peer_temporary_ = to_blob<ECCPUBLICKEYBLOB>(hex("00010000 00*32 B1*32 00*32 B2*32"));
     const bytes own_id_ = hex("'me'");
     const bytes peer_id_ = hex("'peer'");
     ECCPUBLICKEYBLOB temporary_ = unwritten<ECCPUBLICKEYBLOB>();

@@ -275,8 +275,8 @@ TEST_F(high_speed, a_start_sends_nothing_and_the_mode_is_switched_in_two_functio
     EXPECT_EQ(SKF_EncryptInit(key_, {}), SAR_INVALIDPARAMERR);
     EXPECT_EQ(SKF_EncryptInit(key_, cipher_parameters(true, bytes(16))), SAR_OK);
     const bytes cipher = run(encrypting, message, message.size());
-    EXPECT_TRUE(requested({"FF 01 01 02040000 0006 ...", "FF 01 01 02040000 3002 ...", mode_off,
-                           "FF 01 01 02040000 1000 ..."}));
+    EXPECT_TRUE(requested(
+        {"FF 01 01 02040000 0006 ...", "FF 01 01 02040000 3002 ...", mode_off, "FF 01 01 02040000 1000 ..."}));
 
     EXPECT_EQ(SKF_DecryptInit(key_, cipher_parameters(true)), SAR_OK);
     run(decrypting, cipher, cipher.size());

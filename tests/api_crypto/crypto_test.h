@@ -174,8 +174,7 @@ protected:
         return were_sent(commands, patterns);
     }
 
-    testing::AssertionResult were_sent(const std::vector<bytes>& requests,
-                                       const std::vector<std::string>& patterns)
+    testing::AssertionResult were_sent(const std::vector<bytes>& requests, const std::vector<std::string>& patterns)
     {
         device_->clear_records();
         if (std::ranges::equal(requests, patterns, sim::matches)) return testing::AssertionSuccess();

@@ -21,10 +21,7 @@ protected:
         device_->clear_records();
     }
 
-    ULONG start_for_signer(const bytes& id)
-    {
-        return call(SKF_DigestInit, dev_, SGD_SM3, &sm2_public_, id, &hash_);
-    }
+    ULONG start_for_signer(const bytes& id) { return call(SKF_DigestInit, dev_, SGD_SM3, &sm2_public_, id, &hash_); }
 
     std::string point() const
     {
@@ -37,8 +34,7 @@ protected:
 
 TEST_F(digests, agree_with_openssl_whole_and_in_parts)
 {
-    for (const auto& [algorithm, vector] :
-         {std::pair(SGD_SM3, "sm3"), {SGD_SHA1, "sha1"}, {SGD_SHA256, "sha256"}}) {
+    for (const auto& [algorithm, vector] : {std::pair(SGD_SM3, "sm3"), {SGD_SHA1, "sha1"}, {SGD_SHA256, "sha256"}}) {
         start(static_cast<ULONG>(algorithm));
         EXPECT_BYTES(output_of(SKF_Digest, hash_, message), from_openssl(vector));
 
@@ -71,8 +67,7 @@ TEST_F(digests, current_firmware_computes_z_itself)
     for (const auto& [major, minor] : {std::pair<BYTE, BYTE>(1, 82), {2, 0}, {0, 5}}) {
         connect_firmware(major, minor);
         EXPECT_EQ(start_for_signer(signer_id), SAR_OK);
-        EXPECT_TRUE(
-            sent({get_dev_info, "80 B4 0001 000058 00000100" + point() + "00000010 '1234567812345678'"}));
+        EXPECT_TRUE(sent({get_dev_info, "80 B4 0001 000058 00000100" + point() + "00000010 '1234567812345678'"}));
         EXPECT_BYTES(output_of(SKF_Digest, hash_, message), from_openssl("sm3_with_z"));
         device_->clear_records();
     }
@@ -159,9 +154,9 @@ TEST_F(digests, a_file_is_hashed_on_the_token_from_an_offset_to_its_end)
 
     start(SGD_SM3);
     EXPECT_EQ(SKF_DigestFile(hash_, app_, "F", 5, 77), SAR_OK);
-    EXPECT_TRUE(sent({get_file_info, "C0 90 0000 000009 1A01 0005 0400 0001 'F' 0400",
-                      "C0 90 0000 000009 1A01 0405 0400 0001 'F' 0400",
-                      "C0 90 0000 000009 1A01 0805 0034 0001 'F' 0034"}));
+    EXPECT_TRUE(
+        sent({get_file_info, "C0 90 0000 000009 1A01 0005 0400 0001 'F' 0400",
+              "C0 90 0000 000009 1A01 0405 0400 0001 'F' 0400", "C0 90 0000 000009 1A01 0805 0034 0001 'F' 0034"}));
     EXPECT_EQ(SKF_DigestFile(hash_, app_, "F", 2105, 0), SAR_OK);
     EXPECT_TRUE(sent({get_file_info, "C0 90 0000 000009 1A01 0839 0000 0001 'F' 0000"}));
 

@@ -11,8 +11,7 @@ protected:
     ULONG sign(ULONG seconds, unsigned polls_until_confirmation)
     {
         token_->state().options.polls_until_confirmation = polls_until_confirmation;
-        if (is_rsa_)
-            return call(SKF_RSASignDataInteractive, cont_, signing_pair, SGD_SHA256, digest_, seconds, rsa_);
+        if (is_rsa_) return call(SKF_RSASignDataInteractive, cont_, signing_pair, SGD_SHA256, digest_, seconds, rsa_);
         return call(SKF_ECCSignDataInteractive, cont_, signing_pair, seconds, digest_, &sm2_);
     }
 
@@ -29,8 +28,7 @@ TEST_P(confirmed_signature, cancels_an_earlier_request_and_then_polls_once_a_sec
 {
     script().expect(cancel_, "6985");
     EXPECT_EQ(sign(30, 2), SAR_OK);
-    const std::string poll =
-        cancel_ + "000026 001E" CONTAINER_IDS + to_hex(digest_) + (is_rsa_ ? "0000" : "");
+    const std::string poll = cancel_ + "000026 001E" CONTAINER_IDS + to_hex(digest_) + (is_rsa_ ? "0000" : "");
     EXPECT_TRUE(sent({cancel_, poll, poll, poll}));
     EXPECT_EQ(sim::sleeps(), std::vector<std::uint32_t>(2, 1000));
 

@@ -21,8 +21,8 @@ protected:
     {
         bytes blob = from_openssl("sm2_wrapped_long_key");
         const zrskf::api_lock lock;
-        return call(zrskf::SKF_ImportSessionKeyWithKey, cont_, signing_pair, SGD_AES256_ECB, as_cipher(blob),
-                    0, &key_, plain);
+        return call(zrskf::SKF_ImportSessionKeyWithKey, cont_, signing_pair, SGD_AES256_ECB, as_cipher(blob), 0, &key_,
+                    plain);
     }
 
     HANDLE key_ = nullptr;
@@ -33,10 +33,9 @@ TEST_F(key_operations, the_locked_der_import_uses_commands_even_on_a_high_speed_
     connect_high_speed(4096);
     import_rsa_pair(signing_pair);
     EXPECT_EQ(import_der(from_openssl("import_der")), SAR_OK);
-    EXPECT_TRUE(
-        sent({"C0 1A 0100 ...", "C0 12 0000 000028" CONTAINER_IDS "00000401" + to_hex(session_key) + "00*18",
-              "80 AC 0000 000010" KEY_IDS "0000 00000001 00000000 0000", "80 B0 ...", "80 B2 0000 000016 ...",
-              "80 C4 0000 000006" KEY_IDS, "D0 20 0000 000004 ...", "D0 20 ...", "C0 20 ..."}));
+    EXPECT_TRUE(sent({"C0 1A 0100 ...", "C0 12 0000 000028" CONTAINER_IDS "00000401" + to_hex(session_key) + "00*18",
+                      "80 AC 0000 000010" KEY_IDS "0000 00000001 00000000 0000", "80 B0 ...", "80 B2 0000 000016 ...",
+                      "80 C4 0000 000006" KEY_IDS, "D0 20 0000 000004 ...", "D0 20 ...", "C0 20 ..."}));
     EXPECT_BYTES(output_of(SKF_ExportPublicKey, cont_, FALSE), part(from_openssl("rsa1024"), 0, 268));
     EXPECT_TRUE(log_.has("leave SKF_ImportRSAKeyPairDER(), ret=00000000"));
 }

@@ -34,8 +34,7 @@ TEST_F(key_wrapping, imports_a_key_that_openssl_wrapped_with_rsa)
 
     device_->clear_records();
     EXPECT_EQ(import(bytes(1025)), SAR_INDATALENERR);
-    EXPECT_EQ(call(SKF_ImportSessionKeyEx, cont_, signing_pair, SGD_DES_ECB, wrapped, &key_),
-              SAR_KEYNOTFOUNTERR);
+    EXPECT_EQ(call(SKF_ImportSessionKeyEx, cont_, signing_pair, SGD_DES_ECB, wrapped, &key_), SAR_KEYNOTFOUNTERR);
     EXPECT_TRUE(sent({get_container_info, get_container_info, get_container_info,
                       "80 A0 0100 00010C" CONTAINER_IDS "80000211 ..."}));
 }
@@ -68,8 +67,7 @@ TEST_F(key_wrapping, a_blob_must_fit_the_length_that_was_given)
     for (const bytes& wrapped : {part(whole, 0, 1), part(whole, 0, 163), part(whole, 0, 179),
                                  hex("00*160 FFFFFFFF 00*16"), hex("00*160 98030000 00*920")}) {
         EXPECT_EQ(import(wrapped), SAR_INDATALENERR) << wrapped.size();
-        EXPECT_EQ(call(SKF_ImportSessionKeyEx, cont_, exchange_pair, SGD_SM4_ECB, wrapped, &key_),
-                  SAR_INDATALENERR);
+        EXPECT_EQ(call(SKF_ImportSessionKeyEx, cont_, exchange_pair, SGD_SM4_ECB, wrapped, &key_), SAR_INDATALENERR);
         EXPECT_TRUE(sent({get_container_info, get_container_info}));
     }
     EXPECT_EQ(key_, nullptr);
@@ -126,8 +124,7 @@ TEST_F(key_wrapping, an_export_whose_answer_makes_no_sense_gives_no_handle)
     create_container();
     for (const char* tail : {"00000010 22*15", "00000000", "00000010 22*125", "00000041 22*65"}) {
         script().expect("80 78 ...", "00000100 04 11*96 " + std::string(tail) + " 0001 9000");
-        EXPECT_EQ(SKF_ECCExportSessionKey(cont_, SGD_SM4_ECB, &sm2_public_, as_cipher(blob_), &key_),
-                  SAR_FAIL);
+        EXPECT_EQ(SKF_ECCExportSessionKey(cont_, SGD_SM4_ECB, &sm2_public_, as_cipher(blob_), &key_), SAR_FAIL);
     }
     EXPECT_BYTES(blob_, "00*32 11*32 00*32 11*64 41000000 00*64");
 

@@ -19,8 +19,8 @@ protected:
 
     static bytes decrypt_sm2(const bytes& blob)
     {
-        return decrypt("sm2.der", openssl::sm2_ciphertext(part(blob, 0, 64), part(blob, 64, 64),
-                                                          part(blob, 128, 32), part(blob, 164)));
+        return decrypt("sm2.der", openssl::sm2_ciphertext(part(blob, 0, 64), part(blob, 64, 64), part(blob, 128, 32),
+                                                          part(blob, 164)));
     }
 
     void expect_sm4_key(HANDLE key, const bytes& value)
@@ -28,9 +28,9 @@ protected:
         EXPECT_EQ(SKF_EncryptInit(key, cipher_parameters(true)), SAR_OK);
         std::string digits = to_hex(value);
         std::erase(digits, ' ');
-        EXPECT_BYTES(openssl::run("enc -d -sm4-ecb -in cipher -K " + digits,
-                                  {{"cipher", output_of(SKF_Encrypt, key, message)}}),
-                     message);
+        EXPECT_BYTES(
+            openssl::run("enc -d -sm4-ecb -in cipher -K " + digits, {{"cipher", output_of(SKF_Encrypt, key, message)}}),
+            message);
     }
 };
 
@@ -46,8 +46,7 @@ TEST_F(judged_by_openssl, sm2_signatures_cover_the_signer_on_old_and_current_fir
         ECCSIGNATUREBLOB signature{};
         EXPECT_EQ(call(SKF_DigestInit, dev_, SGD_SM3, &key, hex("'alice@example.org'"), &hash), SAR_OK);
         EXPECT_EQ(call(SKF_ECCSignData, cont_, output_of(SKF_Digest, hash, message), &signature), SAR_OK);
-        EXPECT_TRUE(
-            openssl::verifies_sm2(public_key, "alice@example.org", message, signature.r, signature.s));
+        EXPECT_TRUE(openssl::verifies_sm2(public_key, "alice@example.org", message, signature.r, signature.s));
         EXPECT_FALSE(openssl::verifies_sm2(public_key, "bob@example.org", message, signature.r, signature.s));
     }
 }

@@ -59,11 +59,11 @@ TEST_F(rsa_import, unwraps_the_bjca_form_with_a_three_key_des_key)
 {
     import_rsa_pair(signing_pair);
     EXPECT_EQ(import(SGD_3DES112_CBC, from_openssl("import_bjca")), SAR_OK);
-    EXPECT_TRUE(sent({unwrap,
-                      "C0 12 0000 000028" CONTAINER_IDS
-                      "80000242 0123456789ABCDEF FEDCBA9876543210 0123456789ABCDEF 00*8 0000",
-                      "80 AC 0000 000018" KEY_IDS "0008 0001020304050607 00000001 00000000 0000",
-                      decrypt_part, decrypt_end, import_header, import_part, import_end, destroy_key}));
+    EXPECT_TRUE(
+        sent({unwrap,
+              "C0 12 0000 000028" CONTAINER_IDS "80000242 0123456789ABCDEF FEDCBA9876543210 0123456789ABCDEF 00*8 0000",
+              "80 AC 0000 000018" KEY_IDS "0008 0001020304050607 00000001 00000000 0000", decrypt_part, decrypt_end,
+              import_header, import_part, import_end, destroy_key}));
     EXPECT_TRUE(log_.has("BJCA Mode : 1002"));
     expect_imported();
 }
@@ -72,8 +72,8 @@ TEST_F(rsa_import, unwraps_a_der_key)
 {
     import_rsa_pair(signing_pair);
     EXPECT_EQ(import(SGD_SM4_ECB, from_openssl("import_der")), SAR_OK);
-    EXPECT_TRUE(sent({unwrap, "C0 12 ...", start_padded, decrypt_part, decrypt_end, import_header,
-                      import_part, import_end, destroy_key}));
+    EXPECT_TRUE(sent({unwrap, "C0 12 ...", start_padded, decrypt_part, decrypt_end, import_header, import_part,
+                      import_end, destroy_key}));
     EXPECT_TRUE(log_.has("DER Mode : 401"));
     expect_imported();
 }

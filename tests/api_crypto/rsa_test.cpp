@@ -19,8 +19,7 @@ TEST_F(rsa, signatures_are_those_of_openssl)
     import_rsa_pair(signing_pair);
     EXPECT_BYTES(output_of(SKF_RSASignData, cont_, digest_info_), signature_);
     EXPECT_BYTES(output_of(SKF_RSASignEx, cont_, signing_pair, SGD_SHA256, digest_), signature_);
-    EXPECT_TRUE(
-        sent({"80 58 0280 000037" CONTAINER_IDS "3031 ...", "C0 1C 0103 000024" CONTAINER_IDS "..."}));
+    EXPECT_TRUE(sent({"80 58 0280 000037" CONTAINER_IDS "3031 ...", "C0 1C 0103 000024" CONTAINER_IDS "..."}));
     expect_two_calls(256, SKF_RSASignData, cont_, digest_info_);
 }
 
@@ -62,8 +61,7 @@ TEST_F(rsa, raw_operations_agree_with_openssl)
 
     device_->clear_records();
     EXPECT_BYTES(output_of(SKF_ExtRSAPriKeyOperation, dev_, &rsa_private_, raw_cipher_), raw_plain_);
-    EXPECT_TRUE(
-        sent({"D0 84 0100 00010C 00000100 00080000 ...", "C0 84 0100 000380 ...", "C0 86 0100 000100 ..."}));
+    EXPECT_TRUE(sent({"D0 84 0100 00010C 00000100 00080000 ...", "C0 84 0100 000380 ...", "C0 86 0100 000100 ..."}));
     EXPECT_FALSE(log_.reveals(byte_view(rsa_private_.Prime1).first(16)));
 
     expect_two_calls(256, SKF_ExtRSAPriKeyOperation, dev_, &rsa_private_, raw_cipher_);
@@ -169,8 +167,7 @@ TEST_F(rsa, sizes_beyond_the_limits_are_refused_before_anything_is_sent)
           SKF_ImportExtRSAKeyPair(cont_, signing_pair, &pair), call(SKF_RSASignData, cont_, bytes(246), out),
           call(SKF_RSASignEx, cont_, signing_pair, 0, bytes(245), out),
           call(SKF_RSAVerify, dev_, &rsa_public_, digest_, bytes(255)),
-          call(SKF_RSAVerify, dev_, &key, digest_, signature_),
-          call(SKF_ExtRSAEncrypt, dev_, &key, digest_, out),
+          call(SKF_RSAVerify, dev_, &key, digest_, signature_), call(SKF_ExtRSAEncrypt, dev_, &key, digest_, out),
           call(SKF_ExtRSAPubKeyOperation, dev_, &rsa_public_, bytes(200), out),
           call(SKF_ExtRSAPriKeyOperation, dev_, &pair, raw_cipher_, out)})
         EXPECT_EQ(result, SAR_INVALIDPARAMERR);

@@ -24,9 +24,8 @@ TEST_F(session_keys, go_out_with_the_code_and_length_of_their_algorithm)
 
     EXPECT_EQ(SKF_SetSessionKey(cont_, value_.data(), 0x2001, &key_), SAR_OK);
     EXPECT_EQ(SKF_GenerateKey(cont_, SGD_SM4_CBC, &key_), SAR_OK);
-    EXPECT_TRUE(
-        sent({"C0 12 00 00 00 0028 1A01 2C02 80000241 0123456789ABCDEF FEDCBA9876543210 77*8 00*8 0000",
-              "C0 10 00 00 00 0008 1A01 2C02 00000402 0000"}));
+    EXPECT_TRUE(sent({"C0 12 00 00 00 0028 1A01 2C02 80000241 0123456789ABCDEF FEDCBA9876543210 77*8 00*8 0000",
+                      "C0 10 00 00 00 0008 1A01 2C02 00000402 0000"}));
     EXPECT_FALSE(log_.has("SKF_GenerateKey"));
 }
 
@@ -58,9 +57,8 @@ TEST_F(session_keys, of_the_device_live_in_the_hidden_container_and_replace_its_
     connect({.session_key_room = 2});
     answer("C0 12", "6A84");
     ASSERT_EQ(load_for_device(), SAR_OK);
-    EXPECT_TRUE(
-        sent({open_hidden_application, "80 42 00 00 00 000A 1A00 F0F1F2F3F4F5F6F7 0002", "C0 12 ...",
-              "C0 12 00 00 00 0028 1A00 2C00 00000401 0123456789ABCDEF FEDCBA9876543210 00*16 0000"}));
+    EXPECT_TRUE(sent({open_hidden_application, "80 42 00 00 00 000A 1A00 F0F1F2F3F4F5F6F7 0002", "C0 12 ...",
+                      "C0 12 00 00 00 0028 1A00 2C00 00000401 0123456789ABCDEF FEDCBA9876543210 00*16 0000"}));
 
     const HANDLE first = key_;
     EXPECT_EQ(load_for_device(), SAR_OK);
@@ -167,9 +165,8 @@ TEST_F(macs, start_with_the_parameters_as_given)
     parameters.IVLen = 16;
     EXPECT_EQ(SKF_MacInit(key_, &parameters, &mac_), SAR_OK);
     EXPECT_EQ(SKF_Mac(mac_, nullptr, 0, output_.data(), &size_), SAR_OK);
-    EXPECT_TRUE(
-        sent({"80 BC 00 00 00 0020 1A00 2C00 0001 0010 8123456789ABCDEF FEDCBA9876543210 00000001 00000002",
-              "80 C2 00 00 00 0006 1A00 2C00 0001 0010"}));
+    EXPECT_TRUE(sent({"80 BC 00 00 00 0020 1A00 2C00 0001 0010 8123456789ABCDEF FEDCBA9876543210 00000001 00000002",
+                      "80 C2 00 00 00 0006 1A00 2C00 0001 0010"}));
     EXPECT_BYTES(output_, "681EDF34D206965E 86B3E94F536E4246");
 }
 

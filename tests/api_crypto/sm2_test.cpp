@@ -9,15 +9,11 @@ class sm2 : public crypto_test {
 protected:
     void SetUp() override { create_container(); }
 
-    ULONG verify(const ECCPUBLICKEYBLOB& key)
-    {
-        return call(SKF_ECCVerify, dev_, &key, digest_, &signature_);
-    }
+    ULONG verify(const ECCPUBLICKEYBLOB& key) { return call(SKF_ECCVerify, dev_, &key, digest_, &signature_); }
 
     bytes envelope() const
     {
-        const bytes head =
-            joined(hex("01000000 01040000 00010000 00*32"), from_openssl("sm2_encrypted_secret"));
+        const bytes head = joined(hex("01000000 01040000 00010000 00*32"), from_openssl("sm2_encrypted_secret"));
         return joined(joined(head, to_bytes(sm2_public_)), from_openssl("sm2_wrapped_key"));
     }
 
@@ -87,8 +83,7 @@ TEST_F(sm2, only_a_digest_of_32_bytes_is_signed)
 {
     EXPECT_EQ(call(SKF_ECCSignData, cont_, bytes(20), &signature_), SAR_MODULUSLENERR);
     EXPECT_EQ(call(SKF_ECCSignDataEx, cont_, signing_pair, bytes(33), &signature_), SAR_INDATALENERR);
-    EXPECT_EQ(call(SKF_ECCSignDataInteractive, cont_, signing_pair, 1, bytes(31), &signature_),
-              SAR_INDATALENERR);
+    EXPECT_EQ(call(SKF_ECCSignDataInteractive, cont_, signing_pair, 1, bytes(31), &signature_), SAR_INDATALENERR);
     EXPECT_TRUE(sent({}));
     EXPECT_EQ(call(SKF_ExtECCSign, dev_, &sm2_private_, bytes(31), &signature_), SAR_INDATALENERR);
     EXPECT_TRUE(sent({"C0 84 0200 0000C8 ..."}));
@@ -117,8 +112,7 @@ TEST_F(sm2, only_the_decryption_by_key_specification_takes_more_than_256_bytes)
     import_sm2_pair(signing_pair);
     bytes cipher = from_openssl("sm2_long_cipher");
     for (const int signing_spec : {0, 2})
-        EXPECT_BYTES(output_of(SKF_PrvKeyDecrypt, cont_, signing_spec, as_cipher(cipher)),
-                     counting_bytes(300));
+        EXPECT_BYTES(output_of(SKF_PrvKeyDecrypt, cont_, signing_spec, as_cipher(cipher)), counting_bytes(300));
 
     output out(300);
     EXPECT_EQ(call(SKF_PrvKeyDecrypt, cont_, 3, as_cipher(cipher), out), SAR_KEYNOTFOUNTERR);
@@ -134,8 +128,7 @@ TEST_F(sm2, an_absurd_cipher_length_is_neither_dumped_nor_copied)
     for (const ULONG length : {0x10000U, 0xFFFFFFA0U}) {
         as_cipher(cipher_)->CipherLen = length;
         reinterpret_cast<ENVELOPEDKEYBLOB*>(enveloped.data())->ECCCipherBlob.CipherLen = length;
-        EXPECT_EQ(call(SKF_ECCPrvKeyDecryptEx, cont_, exchange_pair, as_cipher(cipher_), out),
-                  SAR_INDATALENERR);
+        EXPECT_EQ(call(SKF_ECCPrvKeyDecryptEx, cont_, exchange_pair, as_cipher(cipher_), out), SAR_INDATALENERR);
         EXPECT_EQ(call(SKF_PrvKeyDecrypt, cont_, 1, as_cipher(cipher_), out), SAR_INDATALENERR);
         EXPECT_EQ(call(SKF_ExtECCDecrypt, dev_, &sm2_private_, as_cipher(cipher_), out), SAR_INDATALENERR);
         EXPECT_EQ(import(enveloped), SAR_INVALIDPARAMERR);
@@ -158,8 +151,7 @@ TEST_F(sm2, encryption_fails_unless_the_ciphertext_is_as_long_as_the_plaintext)
     for (const char* tail : {"00000011 22*17", "0000000F 22*15", "00000010 22*15", "FFFFFFFF 22*16"}) {
         script().expect("80 7A ...", "00000100 04 11*96 " + std::string(tail) + " 9000");
         bytes cipher(164 + 16, 0xEE);
-        EXPECT_EQ(call(SKF_ExtECCEncrypt, dev_, &sm2_public_, bytes(16), as_cipher(cipher)), SAR_FAIL)
-            << tail;
+        EXPECT_EQ(call(SKF_ExtECCEncrypt, dev_, &sm2_public_, bytes(16), as_cipher(cipher)), SAR_FAIL) << tail;
         EXPECT_BYTES(cipher, "00*165 ...");
     }
 }
@@ -184,8 +176,7 @@ TEST_F(sm2, a_short_answer_or_a_refused_key_leaves_the_outputs_unwritten)
     script().expect("C0 28 ...", "11 9000");
     EXPECT_EQ(call(SKF_ECCDecrypt, cont_, as_cipher(cipher_), out), SAR_FAIL);
 
-    for (const auto& [first, second] :
-         {std::pair("11*63 9000", "11*136 9000"), {"11*64 9000", "11*135 9000"}}) {
+    for (const auto& [first, second] : {std::pair("11*63 9000", "11*136 9000"), {"11*64 9000", "11*135 9000"}}) {
         script().expect("C0 80 ...", first).expect("C0 82 ...", second);
         EXPECT_EQ(SKF_GenExtECCKeyPair(dev_, &key, &secret), SAR_FAIL);
     }

@@ -23,8 +23,7 @@ const std::string token_point = " 0A*32 0B*32 ";
 
 TEST(token_records, sm2_keys_and_signatures_go_to_the_token)
 {
-    EXPECT_BYTES(ecc_pubkey_record(*blob<ECCPUBLICKEYBLOB>("00010000" + blob_point)),
-                 "00000100" + token_point);
+    EXPECT_BYTES(ecc_pubkey_record(*blob<ECCPUBLICKEYBLOB>("00010000" + blob_point)), "00000100" + token_point);
     EXPECT_BYTES(ecc_signature_to_token(*blob<ECCSIGNATUREBLOB>(blob_point)), token_point);
     EXPECT_BYTES(ext_ecc_key_record(*blob<ECCPRIVATEKEYBLOB>("00010000 0C*32 0D*32")),
                  "00010200 00010000 00*128 0C*32 0D*32");
@@ -79,11 +78,9 @@ TEST(token_records, an_envelope_has_at_most_256_bits_and_a_wrapped_key_of_64_byt
     const std::string ciphertext = " 04" + token_point + "0C*32 ";
 
     EXPECT_BYTES(envelopedkeyblob_to_token(*envelope("C0000000", "10000000 0D*16")).value(),
-                 "00020400 00000401 000000C0" + ciphertext +
-                     "00000010 0D*16 000000C0 02*32 03*32 00000018 01*32");
+                 "00020400 00000401 000000C0" + ciphertext + "00000010 0D*16 000000C0 02*32 03*32 00000018 01*32");
     EXPECT_BYTES(envelopedkeyblob_to_token(*envelope("00020000", "40000000 0D*64")).value(),
-                 "00020400 00000401 00000100" + ciphertext +
-                     "00000040 0D*64 00000100 02*32 03*32 00000020 01*32");
+                 "00020400 00000401 00000100" + ciphertext + "00000040 0D*64 00000100 02*32 03*32 00000020 01*32");
     EXPECT_FALSE(envelopedkeyblob_to_token(*envelope("00010000", "41000000 0D*65")));
 }
 

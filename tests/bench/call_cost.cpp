@@ -46,8 +46,7 @@ class bare_call {
 public:
     bare_call(const sim::device& device, written_bytes ready_made)
         : written_(std::move(ready_made)), answer_(written_.report.size()),
-          device_(
-              open(device.path().c_str(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_FLAG_OVERLAPPED))
+          device_(open(device.path().c_str(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_FLAG_OVERLAPPED))
     {
         char directory[MAX_PATH] = {};
         GetTempPathA(sizeof directory, directory);
@@ -76,8 +75,7 @@ private:
 
     static HANDLE open(const char* path, DWORD access, DWORD disposition, DWORD flags)
     {
-        return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition, flags,
-                           nullptr);
+        return CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition, flags, nullptr);
     }
 
     void append(record which) const
@@ -99,8 +97,7 @@ private:
         overlapped.hEvent = event_.get();
         DWORD count = 0;
         check(HidD_FlushQueue(device_.get()) && ResetEvent(event_.get()) &&
-                  WriteFile(device_.get(), written_.report.data(), written_.report.size(), &count,
-                            &overlapped) &&
+                  WriteFile(device_.get(), written_.report.data(), written_.report.size(), &count, &overlapped) &&
                   ResetEvent(event_.get()) &&
                   ReadFile(device_.get(), answer_.data(), answer_.size(), &count, &overlapped),
               "exchanging reports");
@@ -145,15 +142,13 @@ void measure_calls()
     HANDLE hash = nullptr;
     check(SKF_DigestInit(token.dev, SGD_SM3, nullptr, nullptr, 0, &hash) == SAR_OK, "SKF_DigestInit");
     const bytes message(1024, 0xA5);
-    measure(token, "SKF_DigestUpdate of 1 KiB", [&] {
-        check(SKF_DigestUpdate(hash, message.data(), message.size()) == SAR_OK, "SKF_DigestUpdate");
-    });
+    measure(token, "SKF_DigestUpdate of 1 KiB",
+            [&] { check(SKF_DigestUpdate(hash, message.data(), message.size()) == SAR_OK, "SKF_DigestUpdate"); });
 
     const bytes digest(32, 0xA5);
     ECCSIGNATUREBLOB signature{};
     measure(token, "SKF_ECCSignData", [&] {
-        check(SKF_ECCSignData(token.container, digest.data(), digest.size(), &signature) == SAR_OK,
-              "SKF_ECCSignData");
+        check(SKF_ECCSignData(token.container, digest.data(), digest.size(), &signature) == SAR_OK, "SKF_ECCSignData");
     });
 }
 

@@ -61,15 +61,14 @@ public:
         BLOCKCIPHERPARAM parameters{};
         parameters.IVLen = block_size;
         parameters.PaddingType = 1;
-        check((encrypts_ ? SKF_EncryptInit : SKF_DecryptInit)(key_, parameters) == SAR_OK,
-              "starting a cipher");
+        check((encrypts_ ? SKF_EncryptInit : SKF_DecryptInit)(key_, parameters) == SAR_OK, "starting a cipher");
     }
 
     void transform()
     {
         ULONG size = output_.size();
-        const ULONG result = (encrypts_ ? SKF_Encrypt : SKF_Decrypt)(key_, input_.data(), input_.size(),
-                                                                     output_.data(), &size);
+        const ULONG result =
+            (encrypts_ ? SKF_Encrypt : SKF_Decrypt)(key_, input_.data(), input_.size(), output_.data(), &size);
         check(result == SAR_OK && size == output_size_, "running a cipher");
     }
 
@@ -123,8 +122,8 @@ struct cipher_case {
 // By commands there is a final one, and deciphering holds a block of each piece back for it.
 constexpr size_t transfers = pieces(large_size + block_size, connection::high_speed_size);
 constexpr cipher_case cases[] = {
-    {"SKF_Encrypt of 16 MiB by commands", sim::transport::hid, true,
-     pieces(large_size, connection::max_data_size) + 1, 3},
+    {"SKF_Encrypt of 16 MiB by commands", sim::transport::hid, true, pieces(large_size, connection::max_data_size) + 1,
+     3},
     {"SKF_Decrypt of 16 MiB by commands", sim::transport::hid, false,
      pieces(large_size, connection::max_data_size - block_size) + 1, 3},
     {"SKF_Encrypt of 16 MiB at high speed", sim::transport::scsi, true, transfers, 9},
@@ -148,8 +147,7 @@ void measure(const cipher_case& chosen)
     sim::set_logging(false); // only to be quick: the records are still made
     double peak = 0;
     large.start();
-    const size_t commands =
-        token.commands_during([&] { peak = peak_heap_during([&] { large.transform(); }); });
+    const size_t commands = token.commands_during([&] { peak = peak_heap_during([&] { large.transform(); }); });
     report("extra memory in MiB", peak / mib, memory_limit / mib, 2);
     report("commands", commands, chosen.commands, 0);
 }

@@ -23,8 +23,7 @@ public:
         }
     }
 
-    std::optional<bytes> high_speed_transfer(std::uint32_t /*algorithm*/, bool /*encrypt*/,
-                                             const bytes& data) override
+    std::optional<bytes> high_speed_transfer(std::uint32_t /*algorithm*/, bool /*encrypt*/, const bytes& data) override
     {
         ++commands;
         return data;
@@ -74,8 +73,7 @@ connection::connection(sim::transport kind)
 
     HAPPLICATION app = nullptr;
     ULONG tries = 0;
-    check(SKF_ConnectDev(options.name.c_str(), &dev) == SAR_OK &&
-              SKF_OpenApplication(dev, "APP", &app) == SAR_OK &&
+    check(SKF_ConnectDev(options.name.c_str(), &dev) == SAR_OK && SKF_OpenApplication(dev, "APP", &app) == SAR_OK &&
               SKF_VerifyPIN(app, USER_TYPE, "user-secret", &tries) == SAR_OK &&
               SKF_CreateContainer(app, "CONT", &container) == SAR_OK,
           "connecting and logging in");

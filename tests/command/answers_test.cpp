@@ -95,10 +95,10 @@ TEST_F(answers, a_new_key_has_its_id_before_or_behind_the_data)
     } cases[] = {
         {call(app_rsa_export_session_key, cont, 1, {}, out_, number_), "00", "00*13", "F1F2 0D*10", 0xF1F2},
         {call(app_ecc_export_session_key, cont, 1, {}, out_, number_), "00", "00*13", "0D*10 F1F2", 0xF1F2},
-        {call(app_generate_agreement_data_with_ecc, cont, 1, {}, out_, number_), "00*3", "00*15",
-         "0D*10 F1F2F3F4", 0xF1F2F3F4},
-        {call(app_generate_agreement_data_and_key_with_ecc, cont, std::nullopt, 1, peer, {}, out_, number_),
-         "00*3", "00*15", "0D*10 F1F2F3F4", 0xF1F2F3F4},
+        {call(app_generate_agreement_data_with_ecc, cont, 1, {}, out_, number_), "00*3", "00*15", "0D*10 F1F2F3F4",
+         0xF1F2F3F4},
+        {call(app_generate_agreement_data_and_key_with_ecc, cont, std::nullopt, 1, peer, {}, out_, number_), "00*3",
+         "00*15", "0D*10 F1F2F3F4", 0xF1F2F3F4},
     };
     for (const auto& each : cases) {
         out_ = answer_buffer(10);

@@ -39,8 +39,7 @@ protected:
         const std::string_view taken = row.taking == status ? "" : "B1 B2 B3";
         EXPECT_EQ(exchange(row, "B1 B2 B3 9000"), exec_result::done);
         EXPECT_BYTES(out_.view(), taken);
-        EXPECT_EQ(exchange(row, "B1 B2 B3 6A9E"),
-                  row.taking == part ? exec_result::done : exec_result::refused);
+        EXPECT_EQ(exchange(row, "B1 B2 B3 6A9E"), row.taking == part ? exec_result::done : exec_result::refused);
         EXPECT_BYTES(out_.view(), row.taking == part ? taken : "");
         EXPECT_EQ(get_last_sw(), 0x6A9EU);
     }

@@ -46,10 +46,8 @@ TEST_F(limits, of_names)
     expect_limit(120, error, [&](auto& name) { return app_write_file(dev_, app, name, 0, data); });
     expect_limit(120, error, [&](auto& name) { return app_digest_file_update(dev_, app, name, 0, 1); });
     expect_limit(242, error, [&](auto& name) { return app_crypt_read_file(dev_, key, name, 0, out_, true); });
-    expect_limit(242, error,
-                 [&](auto& name) { return app_crypt_write_file(dev_, key, name, 0, data, true); });
-    expect_limit(116, error,
-                 [&](auto& name) { return app_set_session_key_from_file(dev_, cont, 1, name, 0, id_); });
+    expect_limit(242, error, [&](auto& name) { return app_crypt_write_file(dev_, key, name, 0, data, true); });
+    expect_limit(116, error, [&](auto& name) { return app_set_session_key_from_file(dev_, cont, 1, name, 0, id_); });
 }
 
 TEST_F(limits, of_data)
@@ -59,8 +57,7 @@ TEST_F(limits, of_data)
     expect_limit(1022, error, [&](auto& data) { return app_update_application(dev_, app, data); });
     expect_limit(4092, error, [&](auto& data) { return app_rsa_private(dev_, cont, 1, data, out_); });
     expect_limit(4090, error, [&](auto& data) { return app_rsa_verify(dev_, 2, 1, {}, {}, data); });
-    expect_limit(4090, error,
-                 [&](auto& data) { return app_rsa_sign_interactive(dev_, cont, 1, 1, 1, data, out_); });
+    expect_limit(4090, error, [&](auto& data) { return app_rsa_sign_interactive(dev_, cont, 1, 1, 1, data, out_); });
     expect_limit(4076, error, [&](auto& data) { return app_import_rsa_key_pair(dev_, cont, 1, data, {}); });
     expect_limit(4092, error, [&](auto& data) { return app_ecc_sign_data(dev_, cont, {data}, out_); });
     expect_limit(4090, error,
@@ -71,15 +68,13 @@ TEST_F(limits, of_data)
     expect_limit(4080, error, [&](auto& id) {
         return app_generate_agreement_data_and_key_with_ecc(dev_, cont, {}, 1, {}, id, out_, id_);
     });
-    expect_limit(4084, error,
-                 [&](auto& data) { return app_import_session_key(dev_, cont, 1, 1, data, id_); });
+    expect_limit(4084, error, [&](auto& data) { return app_import_session_key(dev_, cont, 1, 1, data, id_); });
     expect_limit(4080, error, [&](auto& iv) { return app_encrypt_init(dev_, key, {iv}); });
     expect_limit(4090, error, [&](auto& data) { return app_encrypt_update(dev_, key, data, out_); });
     expect_limit(4090, error, [&](auto& data) { return app_mac_update(dev_, key, data); });
     expect_limit(4091, error, [&](auto& id) { return app_digest_init(dev_, 1, "01"_hex, id, false); });
-    expect_limit(125, error, [&](auto& ids) {
-        return app_verify_finger_print_ex1(dev_, app, 1, finger_phase::step, ids, id_);
-    });
+    expect_limit(125, error,
+                 [&](auto& ids) { return app_verify_finger_print_ex1(dev_, app, 1, finger_phase::step, ids, id_); });
     expect_limit(126, error, [&](auto& block) { return app_remote_unblock_pin(dev_, app, block); });
     expect_limit(254, error, [&](auto& block) { return app_verify_pin_ms(dev_, app, 1, block); });
     expect_limit(110, error, [&](auto& block) { return app_change_pin_ms(dev_, app, 1, block, "01"_hex); });

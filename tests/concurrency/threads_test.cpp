@@ -84,9 +84,7 @@ TEST_F(threads, never_enumerate_with_half_a_filter)
     const std::string filters[] = {"rx4200,vid_3a7d&pid_c41e,vid_3a7d&pid_b29f",
                                    "other,vid_1111&pid_1111,vid_2222&pid_2222|vid_3a7d&pid_b29f"};
     const char* const oem_ids[] = {"ours,theirs", "someone,ours"};
-    const auto choose = [&](size_t index) {
-        ZRF_SetEnumDeviceString(filters[index].c_str(), oem_ids[index]);
-    };
+    const auto choose = [&](size_t index) { ZRF_SetEnumDeviceString(filters[index].c_str(), oem_ids[index]); };
     constexpr size_t rounds = 50;
 
     sim::token_options options;
@@ -105,8 +103,7 @@ TEST_F(threads, never_enumerate_with_half_a_filter)
     setter.get();
 
     const auto shows_whole_filter = [&](const std::string& message) {
-        return message.ends_with("DeviceID:" + filters[0] + '\n') ||
-               message.ends_with("DeviceID:" + filters[1] + '\n');
+        return message.ends_with("DeviceID:" + filters[0] + '\n') || message.ends_with("DeviceID:" + filters[1] + '\n');
     };
     EXPECT_EQ(std::ranges::count_if(log_.messages(), shows_whole_filter), rounds);
 }

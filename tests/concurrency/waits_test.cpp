@@ -90,8 +90,7 @@ protected:
         token_->state().options.polls_until_confirmation = ~0U;
     }
 
-    void expect_closing_to_end(const std::function<ULONG()>& sign, decltype(SKF_CloseContainer)& close,
-                               HANDLE handle)
+    void expect_closing_to_end(const std::function<ULONG()>& sign, decltype(SKF_CloseContainer)& close, HANDLE handle)
     {
         auto signing = in_background(sign);
         EXPECT_TRUE(eventually([&] { return sim::sleeps().size() > 1 || has_ended(signing); }));
@@ -119,8 +118,7 @@ protected:
         return [this] {
             BYTE signature[128] = {};
             ULONG size = sizeof signature;
-            return SKF_RSASignDataInteractive(cont_, 1, SGD_SHA256, bytes(32).data(), 32, seconds, signature,
-                                              &size);
+            return SKF_RSASignDataInteractive(cont_, 1, SGD_SHA256, bytes(32).data(), 32, seconds, signature, &size);
         };
     }
 };

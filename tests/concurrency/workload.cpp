@@ -7,8 +7,7 @@ constexpr int rounds = 4;
 constexpr size_t message_size = 3000; // several commands
 
 // CBC with padding. Empty on failure.
-bytes cipher(decltype(SKF_EncryptInit)& start, decltype(SKF_Encrypt)& transform, HANDLE key,
-             const bytes& input)
+bytes cipher(decltype(SKF_EncryptInit)& start, decltype(SKF_Encrypt)& transform, HANDLE key, const bytes& input)
 {
     constexpr ULONG block_size = 16;
 

@@ -34,11 +34,11 @@ TEST(algorithms, no_other_codes_are_supported_than_these)
             if (!skf_is_unsupported_hash_alg(code)) hashes.push_back(code);
         }
     }
-    EXPECT_EQ(ciphers, (std::vector<u32>{
-                           0x101,      0x102,      0x104,      0x108,      0x110,      0x201,      0x202,
-                           0x204,      0x208,      0x210,      0x401,      0x402,      0x404,      0x408,
-                           0x410,      0x80000111, 0x80000112, 0x80000121, 0x80000122, 0x80000141, 0x80000142,
-                           0x80000211, 0x80000212, 0x80000221, 0x80000222, 0x80000241, 0x80000242}));
+    EXPECT_EQ(ciphers,
+              (std::vector<u32>{0x101,      0x102,      0x104,      0x108,      0x110,      0x201,      0x202,
+                                0x204,      0x208,      0x210,      0x401,      0x402,      0x404,      0x408,
+                                0x410,      0x80000111, 0x80000112, 0x80000121, 0x80000122, 0x80000141, 0x80000142,
+                                0x80000211, 0x80000212, 0x80000221, 0x80000222, 0x80000241, 0x80000242}));
     EXPECT_EQ(hashes, (std::vector<u32>{1, 2, 4, 0x80, 0x81, 0x82, 0x83}));
 }
 

@@ -29,8 +29,7 @@ std::string expected_numbers(size_t bits)
         const size_t written = field == 4 ? field : field * bits / 2048;
         std::string digits;
         numbers >> digits;
-        fields +=
-            std::string(2 * (field - written), 'E') + std::string(2 * written - digits.size(), '0') + digits;
+        fields += std::string(2 * (field - written), 'E') + std::string(2 * written - digits.size(), '0') + digits;
     }
     return fields;
 }

@@ -50,8 +50,7 @@ TEST(cbc_mac, pads_aligned_data_only_when_told_to)
     const auto iv = byte_view(iv_bytes).first<16>();
     for (const auto& [size, always, when_unaligned] : cases) {
         EXPECT_BYTES(sm4_cbc_mac4(key, iv, counting_bytes(size), mac_padding::always), always);
-        EXPECT_BYTES(sm4_cbc_mac4(key, iv, counting_bytes(size), mac_padding::when_unaligned),
-                     when_unaligned);
+        EXPECT_BYTES(sm4_cbc_mac4(key, iv, counting_bytes(size), mac_padding::when_unaligned), when_unaligned);
     }
 }
 
@@ -79,9 +78,8 @@ TEST(pkcs7, gives_a_length_only_for_valid_padding)
         int result;
         size_t length;
     } cases[] = {
-        {"AA*29 03 03 03", 0, 29},  {"10*16", 0, 0},         {"AA*29 02 03 03", 2, untouched},
-        {"AA*31 00", 2, untouched}, {"11*32", 2, untouched}, {"", 2, untouched},
-        {"01*31", 1, untouched},
+        {"AA*29 03 03 03", 0, 29}, {"10*16", 0, 0},    {"AA*29 02 03 03", 2, untouched}, {"AA*31 00", 2, untouched},
+        {"11*32", 2, untouched},   {"", 2, untouched}, {"01*31", 1, untouched},
     };
     for (const auto& [data, result, expected_length] : cases) {
         size_t length = untouched;

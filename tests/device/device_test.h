@@ -28,8 +28,7 @@ protected:
 
     reception transmit(const bytes& apdu, size_t capacity = ample)
     {
-        return into(capacity,
-                    [&](auto buffer, size_t& length) { return device_->transmit(apdu, buffer, length); });
+        return into(capacity, [&](auto buffer, size_t& length) { return device_->transmit(apdu, buffer, length); });
     }
 
     reception receive(size_t capacity = ample)
@@ -39,8 +38,7 @@ protected:
 
     reception receive_raw(const zrskf::vendor_block& block = {}, size_t capacity = ample)
     {
-        return into(capacity,
-                    [&](auto buffer, size_t& length) { return device_->receive_raw(block, buffer, length); });
+        return into(capacity, [&](auto buffer, size_t& length) { return device_->receive_raw(block, buffer, length); });
     }
 
     sim::device* token_ = nullptr;

@@ -12,10 +12,7 @@ using namespace zrskf;
 
 class discovery : public device_test {
 protected:
-    static sim::device& plug_at(transport kind, const std::string& path)
-    {
-        return sim::plug(kind, nullptr, path);
-    }
+    static sim::device& plug_at(transport kind, const std::string& path) { return sim::plug(kind, nullptr, path); }
 
     // Paths found, devices removed, devices added.
     std::array<size_t, 3> rescan(std::string_view filter = default_filter)

@@ -60,8 +60,7 @@ protected:
     hid_frames() { connect(GetParam()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(, hid_frames,
-                         testing::Values(transport::hid, transport::hid_hs, transport::hid_ctrl_io),
+INSTANTIATE_TEST_SUITE_P(, hid_frames, testing::Values(transport::hid, transport::hid_hs, transport::hid_ctrl_io),
                          transport_name);
 
 TEST_P(hid_frames, sequence_numbers_run_from_1_to_255_and_vendor_blocks_use_none)
@@ -167,15 +166,13 @@ TEST_P(hid_frames, opening_is_retried_a_second_apart)
 TEST_F(hid_test, a_whole_frame_goes_out_in_one_report)
 {
     connect(transport::hid);
-    EXPECT_BYTES(reports_of("00 84 00 08"_hex).at(0).sent,
-                 "00 FE01 00*14 0700 00 ?? 12 0004 00840008 00*1065");
+    EXPECT_BYTES(reports_of("00 84 00 08"_hex).at(0).sent, "00 FE01 00*14 0700 00 ?? 12 0004 00840008 00*1065");
     EXPECT_BYTES(reports_of({}).at(0).sent, "00 FE01 00*14 0300 00 ?? 12 0000 00*1069");
     EXPECT_BYTES(reports_of("AB*300"_hex).at(0).sent, "00 FE01 00*14 2F01 00 ?? 12 012C AB*300 00*769");
 
     token_->script().expect_block("...", "...");
     device_->send_raw({0xFC, 0x01, 0xAA, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, "7D3A 9FB2"_hex);
-    EXPECT_BYTES(token_->traffic().back().sent,
-                 "00 FC01AA0405060708090A0B0C0D0E0F10 0400 0000 7D3A9FB2 00*1068");
+    EXPECT_BYTES(token_->traffic().back().sent, "00 FC01AA0405060708090A0B0C0D0E0F10 0400 0000 7D3A9FB2 00*1068");
 }
 
 TEST_F(hid_test, chunks_carry_their_flags_and_length)

@@ -28,8 +28,7 @@ TEST_F(io_service_test, requests_have_their_layout)
     EXPECT_BYTES(last_request(), "'ovra' EA030000 00*8 ??*4 00*2076");
     device_->open();
     const std::string& path = token_->path();
-    EXPECT_BYTES(last_request(),
-                 "'ovra' E9030000 00*8 '" + path + "' 00*" + std::to_string(2080 - path.size()));
+    EXPECT_BYTES(last_request(), "'ovra' E9030000 00*8 '" + path + "' 00*" + std::to_string(2080 - path.size()));
 
     const std::string handle = to_hex(byte_view(token_->traffic().back().received).subspan(276, 4));
     token_->script().always("...", "9000");
@@ -46,8 +45,7 @@ TEST_F(io_service_test, requests_have_their_layout)
     EXPECT_BYTES(last_request(),
                  "'ovra' EF030000 00*8 " + handle + " FC0203040506070809 000000 02000000 ABCD 00*16382");
     receive_raw(block, 0x200);
-    EXPECT_BYTES(last_request(),
-                 "'ovra' F0030000 00*8 " + handle + " FC0203040506070809 000000 00020000 00*16384");
+    EXPECT_BYTES(last_request(), "'ovra' F0030000 00*8 " + handle + " FC0203040506070809 000000 00020000 00*16384");
 }
 
 TEST_F(io_service_test, every_call_waits_30_seconds_for_the_pipe)

@@ -29,8 +29,7 @@ protected:
     {
         token_->clear_records();
         secure_bytes output;
-        const transport_code code =
-            device_->hs_transfer(direction, {0x01020304, 1, 2, 3, true, {}}, data, output);
+        const transport_code code = device_->hs_transfer(direction, {0x01020304, 1, 2, 3, true, {}}, data, output);
         return {code, {output.begin(), output.end()}};
     }
 
@@ -104,9 +103,8 @@ TEST_F(scsi_test, opening_turns_media_notification_off_whatever_comes_of_that)
     EXPECT_EQ(device_->open(), 2U);
     EXPECT_TRUE(sim::sleeps().empty());
     const std::string enter = "enter open  CreateFile = " + token_->path();
-    EXPECT_EQ(opening.messages(),
-              (std::vector<std::string>{enter, "leave open  CreateFile = " + token_->path(), enter,
-                                        "failed to CreateFile, ret = 2"}));
+    EXPECT_EQ(opening.messages(), (std::vector<std::string>{enter, "leave open  CreateFile = " + token_->path(), enter,
+                                                            "failed to CreateFile, ret = 2"}));
 }
 
 TEST_F(scsi_test, presence_is_asked_by_an_inquiry)

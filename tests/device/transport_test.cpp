@@ -116,8 +116,7 @@ TEST_P(every_transport, closes_its_handle_when_asked_and_when_destroyed)
 class direct_transport : public every_transport {};
 
 INSTANTIATE_TEST_SUITE_P(, direct_transport,
-                         testing::Values(transport::hid, transport::hid_hs, transport::hid_ctrl_io,
-                                         transport::scsi),
+                         testing::Values(transport::hid, transport::hid_hs, transport::hid_ctrl_io, transport::scsi),
                          transport_name);
 
 TEST_P(direct_transport, reports_each_kind_of_failed_receive_and_recovers)
@@ -136,8 +135,7 @@ TEST_P(direct_transport, reports_each_kind_of_failed_receive_and_recovers)
 
 TEST_P(direct_transport, waits_as_long_as_the_command_asks_or_by_its_own_default)
 {
-    const std::pair<u32, u32> cases[] = {
-        {0, is_hid() ? 5000 : 120}, {100, is_hid() ? 5000 : 100}, {60000, 60000}};
+    const std::pair<u32, u32> cases[] = {{0, is_hid() ? 5000 : 120}, {100, is_hid() ? 5000 : 100}, {60000, 60000}};
     for (const auto& [asked, waited] : cases) {
         device_->set_timeout(asked);
         expect_a_working_exchange();

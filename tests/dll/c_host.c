@@ -29,8 +29,7 @@ int main(int argc, char** argv)
 
     HMODULE library = LoadLibraryA("zrskf.dll");
     if (!library) return fail("cannot load the library");
-    const convert_function convert =
-        (convert_function)(void*)GetProcAddress(library, "ZRF_X509Der2RSAPRIVATEKEYBLOB");
+    const convert_function convert = (convert_function)(void*)GetProcAddress(library, "ZRF_X509Der2RSAPRIVATEKEYBLOB");
     if (!convert) return fail("the export has no undecorated name");
 
     if (convert(der, size, &blob) != 0) return fail("the key was refused");

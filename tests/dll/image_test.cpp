@@ -75,10 +75,7 @@ protected:
         return *at<IMAGE_NT_HEADERS32>(static_cast<size_t>(at<IMAGE_DOS_HEADER>(0)->e_lfanew));
     }
 
-    const IMAGE_DATA_DIRECTORY& directory(int entry) const
-    {
-        return headers().OptionalHeader.DataDirectory[entry];
-    }
+    const IMAGE_DATA_DIRECTORY& directory(int entry) const { return headers().OptionalHeader.DataDirectory[entry]; }
 
     std::string path() const
     {

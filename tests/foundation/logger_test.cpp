@@ -14,8 +14,7 @@ using namespace zrskf;
 using logger = bus_test;
 using messages = std::vector<std::string>;
 
-constexpr const char* first_row =
-    "0x00 0x01 0x02 0x03 0x04 0x05 0x06 0x07 0x08 0x09 0x0a 0x0b 0x0c 0x0d 0x0e 0x0f ";
+constexpr const char* first_row = "0x00 0x01 0x02 0x03 0x04 0x05 0x06 0x07 0x08 0x09 0x0a 0x0b 0x0c 0x0d 0x0e 0x0f ";
 
 std::string stamp_of(const os_time& time)
 {
@@ -38,8 +37,8 @@ TEST_F(logger, a_record_opens_with_a_line_end_the_time_the_ids_and_the_program)
 #endif
     const std::string stamp = log_.text().substr(3, 13);
     std::ostringstream expected;
-    expected << "\r\n[" << stamp << "][PID:" << std::hex << os_process_id() << ", TID: " << os_thread_id()
-             << "]:  [" << program << "]one\r\ntwo";
+    expected << "\r\n[" << stamp << "][PID:" << std::hex << os_process_id() << ", TID: " << os_thread_id() << "]:  ["
+             << program << "]one\r\ntwo";
     EXPECT_EQ(log_.text(), expected.str());
     EXPECT_LE(earliest, stamp);
     EXPECT_LE(stamp, latest);
@@ -51,8 +50,7 @@ TEST_F(logger, formats_values_like_printf_and_never_reads_one_as_a_format)
     zr_logger::log("%d %d %ld %u", INT32_MIN, 0xFFFFFFFFU, 7, 0xFFFFFFFFU);
     zr_logger::log("%x %08x %02x.", 0xABCU, 0x0A000001, 0x123);
     zr_logger::log("%s, %s, %d", "100%s%n%d", absent, 5);
-    EXPECT_EQ(log_.messages(),
-              (messages{"-2147483648 -1 7 4294967295", "abc 0a000001 123.", "100%s%n%d, (null), 5"}));
+    EXPECT_EQ(log_.messages(), (messages{"-2147483648 -1 7 4294967295", "abc 0a000001 123.", "100%s%n%d, (null), 5"}));
 }
 
 TEST_F(logger, cuts_a_message_at_2047_characters)

@@ -31,8 +31,7 @@ protected:
 
         messages lines = log_.messages();
         for (std::string& line : lines) {
-            if (const size_t at = line.find(name_); at != std::string::npos)
-                line.replace(at, name_.size(), "NAME");
+            if (const size_t at = line.find(name_); at != std::string::npos) line.replace(at, name_.size(), "NAME");
             const size_t at = line.find(before_handle);
             if (at == std::string::npos || line.ends_with("NULL")) continue;
             const size_t start = at + before_handle.size();
@@ -52,11 +51,10 @@ TEST_F(named_mutex, is_created_by_the_first_lock_and_traces_its_life)
     mutex_.Destroy();
     mutex_.UnLock();
     mutex_.Destroy();
-    EXPECT_EQ(trace(),
-              (messages{"OpenMutexA() NAME fail  2", "OpenMutexA() NAME fail  2", "Create_Mutex() NAME ok ",
-                        "Lock()  WAIT_OBJECT_0   NAME m_mutex=H", "UnLock()  ReleaseMutex NAME ok m_mutex=H",
-                        "Destroy()  CloseHandle NAME  ok m_mutex=H", "UnLock()   m_mutex=NULL",
-                        "Destroy()   m_mutex=NULL"}));
+    EXPECT_EQ(trace(), (messages{"OpenMutexA() NAME fail  2", "OpenMutexA() NAME fail  2", "Create_Mutex() NAME ok ",
+                                 "Lock()  WAIT_OBJECT_0   NAME m_mutex=H", "UnLock()  ReleaseMutex NAME ok m_mutex=H",
+                                 "Destroy()  CloseHandle NAME  ok m_mutex=H", "UnLock()   m_mutex=NULL",
+                                 "Destroy()   m_mutex=NULL"}));
 }
 
 TEST_F(named_mutex, a_time_out_of_0_does_nothing)

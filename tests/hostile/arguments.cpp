@@ -15,8 +15,7 @@ using action = edit::action;
 size_t key_size(ULONG algorithm)
 {
     const auto is = [&](std::initializer_list<ULONG> ecb_forms) {
-        return std::ranges::any_of(ecb_forms,
-                                   [&](ULONG ecb) { return algorithm == ecb || algorithm == ecb + 1; });
+        return std::ranges::any_of(ecb_forms, [&](ULONG ecb) { return algorithm == ecb || algorithm == ecb + 1; });
     };
     if (is({SGD_DES_ECB, 0x80000211})) return 8;
     if (is({SGD_3DES168_ECB, SGD_AES192_ECB, 1, 0x80000241, 0x80000121})) return 24;
@@ -100,9 +99,7 @@ void arguments::make(size_t position)
     case role::length_of_next: break;
     case role::new_handle: allocate(position, bytes(sizeof(HANDLE))); break;
     case role::output: allocate(position, output(position)); break;
-    case role::room:
-        allocate(position, sim::chip::le32(static_cast<ULONG>(blocks_[position - 1].size)));
-        break;
+    case role::room: allocate(position, sim::chip::le32(static_cast<ULONG>(blocks_[position - 1].size))); break;
     }
 }
 

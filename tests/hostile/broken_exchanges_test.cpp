@@ -22,12 +22,12 @@ const std::vector<std::string_view> container_search{"80 46 ...", "80 42 ...", "
 
 // Exchanges whose outcome does not decide that of their call.
 const std::vector<tolerance> ignored_results{
-    {"", {"C0 0A ...", "C0 52 ..."}},        // a token need not have an OEM area or a file cursor
-    {"", {"80 C4 ..."}},                     // a key's handle ends whatever the token says
-    {"GetDevState", any_command},            // the token is reported as absent
-    {"SKF_Transmit", any_command},           // the answer is the host's to judge
-    {"SKF_CancelVerifyFinger", any_command}, // it always succeeds
-    {"ExitPelko", any_command},              // it disconnects in any case
+    {"", {"C0 0A ...", "C0 52 ..."}},                        // a token need not have an OEM area or a file cursor
+    {"", {"80 C4 ..."}},                                     // a key's handle ends whatever the token says
+    {"GetDevState", any_command},                            // the token is reported as absent
+    {"SKF_Transmit", any_command},                           // the answer is the host's to judge
+    {"SKF_CancelVerifyFinger", any_command},                 // it always succeeds
+    {"ExitPelko", any_command},                              // it disconnects in any case
     {"SignDataInteractive", {"C0 A0 ?? ??", "C0 A2 ?? ??"}}, // there may be nothing to cancel
     {"SKF_ImportSessionKey", {"80 4A ..."}},                 // the container's type is asked for again
     {"ImportRSAKey", {"80 B0 ...", "80 B2 ..."}},            // the decryption is tried again, unpadded
@@ -38,11 +38,11 @@ const std::vector<tolerance> ignored_results{
 
 // Answers whose length only the token knows, so that half of one is an answer too.
 const std::vector<tolerance> free_lengths{
-    {"", {"80 04 ...", "C0 04 ..."}},              // device information, hardware serial number
-    {"", {"80 22 ...", "80 34 ...", "80 46 ..."}}, // name lists
-    {"", {"80 38 ...", "C0 54 ...", "80 4E ..."}}, // files, certificates
-    {"", {"C0 74 ...", "C0 B4 ..."}},              // a container's name, the map of fingers
-    {"", {"80 C2 ..."}},                           // a MAC
+    {"", {"80 04 ...", "C0 04 ..."}},                              // device information, hardware serial number
+    {"", {"80 22 ...", "80 34 ...", "80 46 ..."}},                 // name lists
+    {"", {"80 38 ...", "C0 54 ...", "80 4E ..."}},                 // files, certificates
+    {"", {"C0 74 ...", "C0 B4 ..."}},                              // a container's name, the map of fingers
+    {"", {"80 C2 ..."}},                                           // a MAC
     {"RSA", {"80 5A ...", "80 5C ...", "80 60 ...", "C0 86 ..."}}, // and the results of RSA
     {"RSA", {"C0 14 ...", "C0 16 ...", "C0 18 ...", "C0 1A ..."}},
     {"Sign", {"80 58 ...", "C0 1C ...", "C0 A0 ..."}},
@@ -77,9 +77,7 @@ bool is_mutex_free()
 {
     // Other test programs may hold it for a while.
     constexpr ULONG timeout_ms = 60'000;
-    const auto lock = [] {
-        return SKF_LockDev(nullptr, timeout_ms) == SAR_OK && SKF_UnlockDev(nullptr) == SAR_OK;
-    };
+    const auto lock = [] { return SKF_LockDev(nullptr, timeout_ms) == SAR_OK && SKF_UnlockDev(nullptr) == SAR_OK; };
     return std::async(std::launch::async, lock).get();
 }
 
@@ -95,18 +93,15 @@ std::vector<exchange> exchanges_of(const export_row& row, transport kind)
     std::vector<exchange> seen;
     host program(kind, options);
     program.prepare(row);
-    program.token().meddle = [&](const bytes& command, bytes& answer) {
-        seen.push_back({command, answer.size() > 2});
-    };
+    program.token().meddle = [&](const bytes& command, bytes& answer) { seen.push_back({command, answer.size() > 2}); };
     EXPECT_EQ(program.call(row).code, row.success()) << row.name << " fails unbroken";
     return seen;
 }
 
 void break_exchange(const export_row& row, transport kind, size_t index, const bytes& command, mishap what)
 {
-    SCOPED_TRACE(testing::Message() << row.name << " on " << sim::name_of(kind) << ", mishap "
-                                    << static_cast<int>(what) << " at exchange " << index << ": "
-                                    << to_hex(command).substr(0, 20));
+    SCOPED_TRACE(testing::Message() << row.name << " on " << sim::name_of(kind) << ", mishap " << static_cast<int>(what)
+                                    << " at exchange " << index << ": " << to_hex(command).substr(0, 20));
     host program(kind, options);
     program.prepare(row);
     size_t count = 0;
@@ -150,8 +145,8 @@ TEST_F(broken_exchanges, are_reported_by_every_export)
 
 TEST_F(broken_exchanges, are_reported_on_both_cipher_paths)
 {
-    for (const char* name : {"SKF_Encrypt", "SKF_Decrypt", "SKF_EncryptUpdate", "SKF_DecryptUpdate",
-                             "SKF_EncryptFinal", "SKF_DecryptFinal"})
+    for (const char* name : {"SKF_Encrypt", "SKF_Decrypt", "SKF_EncryptUpdate", "SKF_DecryptUpdate", "SKF_EncryptFinal",
+                             "SKF_DecryptFinal"})
         for (const transport kind : {transport::hid, transport::scsi})
             break_each_exchange(export_named(name), kind);
 }

@@ -104,8 +104,7 @@ TEST_F(careless_callers, are_refused_for_each_dead_handle_with_nothing_sent)
             const parameter& handle = row.parameters[position];
             if (handle.kind != role::handle || handle.is_optional) continue;
             for (std::uint32_t dead = 0; dead < dead_handles; ++dead)
-                expect_result(program, row, position, {edit::action::pick, dead},
-                              code_for_unknown(row, handle));
+                expect_result(program, row, position, {edit::action::pick, dead}, code_for_unknown(row, handle));
         }
         program.token().meddle = nullptr;
     }

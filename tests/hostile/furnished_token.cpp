@@ -26,8 +26,7 @@ std::optional<bytes> obliging_answer(const bytes& command)
     };
 
     // Device authentication, and the PIN commands whose block the host has prepared.
-    if (is({"80 10 ...", "80 18 01 ...", "84 16 01 ...", "84 1A 01 00 ...", "84 1A 00 01 ..."}))
-        return bytes();
+    if (is({"80 10 ...", "80 18 01 ...", "84 16 01 ...", "84 1A 01 00 ...", "84 1A 00 01 ..."})) return bytes();
 
     // The steps of key agreement.
     const bytes key_id = be32(1);
@@ -64,14 +63,12 @@ bytes furnished_token::answer(const bytes& command)
 {
     state().sensor.presses = {finger_print};
     bytes said = smart_token::answer(command);
-    if (const auto data = is_accepted(said) ? std::nullopt : obliging_answer(command))
-        said = join(*data, accepted);
+    if (const auto data = is_accepted(said) ? std::nullopt : obliging_answer(command)) said = join(*data, accepted);
     if (meddle) meddle(command, said);
     return said;
 }
 
-std::optional<bytes> furnished_token::high_speed_transfer(std::uint32_t algorithm, bool encrypt,
-                                                          const bytes& data)
+std::optional<bytes> furnished_token::high_speed_transfer(std::uint32_t algorithm, bool encrypt, const bytes& data)
 {
     const std::optional<bytes> result = smart_token::high_speed_transfer(algorithm, encrypt, data);
     bytes said = result ? join(*result, accepted) : bytes();

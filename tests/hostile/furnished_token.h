@@ -19,8 +19,7 @@ public:
     std::function<void(const bytes& command, bytes& answer)> meddle;
 
     bytes answer(const bytes& command) override;
-    std::optional<bytes> high_speed_transfer(std::uint32_t algorithm, bool encrypt,
-                                             const bytes& data) override;
+    std::optional<bytes> high_speed_transfer(std::uint32_t algorithm, bool encrypt, const bytes& data) override;
 };
 
 } // namespace hostile

@@ -16,8 +16,7 @@ using target = twist::target;
 constexpr std::array all_requests{sim::request::open,    sim::request::flush,         sim::request::write,
                                   sim::request::read,    sim::request::feature,       sim::request::scsi_out,
                                   sim::request::scsi_in, sim::request::media_control, sim::request::pipe};
-constexpr std::array all_faults{sim::fault::refuse, sim::fault::error, sim::fault::stall,
-                                sim::fault::scsi_status};
+constexpr std::array all_faults{sim::fault::refuse, sim::fault::error, sim::fault::stall, sim::fault::scsi_status};
 
 // Makes the token and the bus follow the twists of one call, for as long as it lives.
 class mischief {
@@ -124,8 +123,7 @@ output_bytes carry_out(const fuzz_plan& plan, std::uint8_t filler)
     sim::chip::restart_random_bytes();
     host program(plan.transport, plan.options, filler);
     if (plan.has_second_token)
-        sim::plug(sim::transport::hid,
-                  std::make_shared<sim::smart_token>(sim::token_options{.name = "OTHER"}));
+        sim::plug(sim::transport::hid, std::make_shared<sim::smart_token>(sim::token_options{.name = "OTHER"}));
 
     output_bytes untouched;
     for (size_t number = 0; number < plan.calls.size(); ++number) {

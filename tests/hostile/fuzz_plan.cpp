@@ -53,8 +53,7 @@ twist read_twist(plan_reader& in)
 {
     // Arguments and answers are where most can go wrong.
     using enum twist::target;
-    constexpr std::array targets{argument, answer_data, status_word, raw,
-                                 request,  plug,        argument,    answer_data};
+    constexpr std::array targets{argument, answer_data, status_word, raw, request, plug, argument, answer_data};
     constexpr unsigned actions = 5;
 
     const unsigned head = in.number();

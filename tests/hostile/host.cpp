@@ -62,8 +62,7 @@ host::~host()
 void host::open_handles(const export_row& row)
 {
     for (const parameter& described : row.parameters)
-        if (described.kind == role::handle && !around_.at_hand.contains(described.names))
-            open(described.names);
+        if (described.kind == role::handle && !around_.at_hand.contains(described.names)) open(described.names);
 }
 
 void host::prepare(const export_row& row)

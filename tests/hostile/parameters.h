@@ -61,8 +61,7 @@ inline const parameter len{role::length}, len_of_next{role::length_of_next}, roo
 inline const parameter flag = one_of({1, 0, 2});
 inline const parameter value = one_of({0, 1, 0xFF});
 inline const parameter tries = one_of({10, 0, 16, 17});
-inline const parameter rights =
-    one_of({SECURE_ANYONE_ACCOUNT, SECURE_USER_ACCOUNT, SECURE_ADM_ACCOUNT, 0, 2});
+inline const parameter rights = one_of({SECURE_ANYONE_ACCOUNT, SECURE_USER_ACCOUNT, SECURE_ADM_ACCOUNT, 0, 2});
 inline const parameter offset = one_of({0, 1, 1199, 0xFFFF, 0x10000});
 inline const parameter file_size = one_of({1200, 0, 1, 1024, 0xFFFF, 0x10000});
 inline const parameter pin_type = one_of({USER_TYPE, ADMIN_TYPE, 2});
@@ -73,8 +72,8 @@ inline const parameter cert_no = one_of({PELKO_CERT_SIGNING, PELKO_CERT_EXCHANGE
 inline const parameter product_hash = one_of({PELKO_HASH_SHA256, PELKO_HASH_SHA1, PELKO_HASH_SM3});
 inline const parameter hash_alg = one_of({SGD_SHA256, SGD_SM3, SGD_SHA1, 0x81});
 inline const parameter cipher_alg =
-    one_of({SGD_SM4_ECB, SGD_SM4_CBC, SGD_SM4_CFB, SGD_SM4_OFB, SGD_SM4_MAC, SGD_SM1_ECB, SGD_DES_CBC,
-            SGD_3DES112_CBC, SGD_3DES168_CBC, SGD_AES192_ECB, SGD_AES256_CBC, 0});
+    one_of({SGD_SM4_ECB, SGD_SM4_CBC, SGD_SM4_CFB, SGD_SM4_OFB, SGD_SM4_MAC, SGD_SM1_ECB, SGD_DES_CBC, SGD_3DES112_CBC,
+            SGD_3DES168_CBC, SGD_AES192_ECB, SGD_AES256_CBC, 0});
 
 // ---- Inputs ----
 

@@ -12,8 +12,7 @@ using namespace sim::chip;
 // The two values of a point or a signature, each in a field of 64 bytes.
 bytes two_fields(const bytes& pair)
 {
-    return join(right_aligned(slice(pair, 0, sm2_size), 64),
-                right_aligned(slice(pair, sm2_size, sm2_size), 64));
+    return join(right_aligned(slice(pair, 0, sm2_size), 64), right_aligned(slice(pair, sm2_size, sm2_size), 64));
 }
 
 bytes counted(const bytes& data)
@@ -29,8 +28,7 @@ bytes der(u8 tag, const bytes& content)
 bytes pkcs1(const rsa_key_pair& key)
 {
     bytes numbers{0x02, 0x01, 0x00};
-    for (const bytes& number :
-         {key.modulus, key.exponent, key.d, key.p, key.q, key.dp, key.dq, key.q_inverse})
+    for (const bytes& number : {key.modulus, key.exponent, key.d, key.p, key.q, key.dp, key.dq, key.q_inverse})
         append(numbers, der(0x02, join(bytes{0}, number)));
     return der(0x30, numbers);
 }
@@ -70,9 +68,9 @@ sample_set::sample_set()
     const sm2_ciphertext wrapped = sm2.encrypt(session_key);
     sm2_wrapped_key = join(two_fields(wrapped.point), wrapped.check, counted(wrapped.data));
     sm2_product_record = join(counted(wrapped.point), counted(wrapped.data), counted(wrapped.check));
-    sm2_envelope = join(le32(1), le32(SGD_SM4_ECB), le32(sm2_bits),
-                        right_aligned(sm4(direction::encrypt, session_key, sm2.secret), 64), sm2_public_blob,
-                        sm2_wrapped_key);
+    sm2_envelope =
+        join(le32(1), le32(SGD_SM4_ECB), le32(sm2_bits),
+             right_aligned(sm4(direction::encrypt, session_key, sm2.secret), 64), sm2_public_blob, sm2_wrapped_key);
 }
 
 const sample_set& samples()

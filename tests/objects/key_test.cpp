@@ -26,11 +26,10 @@ TEST(block_buffer, hands_out_whole_blocks_and_holds_the_last_back_for_unpadding)
         u32 alg;
         size_t max_chunk, pending, chunk, unpadding_chunk;
     } cases[] = {
-        {sm4_ecb, 1024, 0, 0, 0},          {sm4_ecb, 1024, 15, 0, 0},
-        {sm4_ecb, 1024, 16, 16, 0},        {sm4_ecb, 1024, 20, 16, 0},
-        {sm4_ecb, 1024, 48, 48, 32},       {sm4_ecb, 1024, 1023, 1008, 992},
-        {sm4_ecb, 1024, 1024, 1024, 1008}, {sm4_ecb, 1024, 2000, 1024, 1008},
-        {sm4_ecb, 1000, 1000, 1000, 984},  {des_cbc, 1024, 31, 24, 16},
+        {sm4_ecb, 1024, 0, 0, 0},          {sm4_ecb, 1024, 15, 0, 0},         {sm4_ecb, 1024, 16, 16, 0},
+        {sm4_ecb, 1024, 20, 16, 0},        {sm4_ecb, 1024, 48, 48, 32},       {sm4_ecb, 1024, 1023, 1008, 992},
+        {sm4_ecb, 1024, 1024, 1024, 1008}, {sm4_ecb, 1024, 2000, 1024, 1008}, {sm4_ecb, 1000, 1000, 1000, 984},
+        {des_cbc, 1024, 31, 24, 16},
     };
     for (const auto& each : cases) {
         // A key keeps the maximum data length from the time when it was made.

@@ -11,8 +11,8 @@ protected:
         char ignored[32];
         char label[32] = "";
         ULONG space = 0;
-        PelkoGetDeviceInfo(nullptr, ignored, ignored, ignored, nullptr, nullptr, nullptr, label, &space,
-                           &space, handle);
+        PelkoGetDeviceInfo(nullptr, ignored, ignored, ignored, nullptr, nullptr, nullptr, label, &space, &space,
+                           handle);
         return label;
     }
 
@@ -76,9 +76,8 @@ TEST_F(product_devices, information_and_random_numbers_come_from_the_token)
     ULONG total = 0;
     ULONG free = 0;
     const auto get_information = [&] {
-        return PelkoGetDeviceInfo(reserved.text(), vendor.text(), product.text(), serial.text(),
-                                  reserved.text(), reserved.text(), reserved.text(), label.text(), &total,
-                                  &free, dev_);
+        return PelkoGetDeviceInfo(reserved.text(), vendor.text(), product.text(), serial.text(), reserved.text(),
+                                  reserved.text(), reserved.text(), label.text(), &total, &free, dev_);
     };
 
     script().expect("80 04 ...", "6F00").expect("80 50 ...", "0102 9000").expect("80 50 ...", "010203 9000");

@@ -46,10 +46,9 @@ TEST_F(product_pins, the_set_up_erases_every_application_and_creates_the_product
 
     const auto commands = token_.device->commands();
     EXPECT_BYTES(commands.front().apdu, "80 50 00 00 00 0010");
-    EXPECT_BYTES(
-        commands.at(commands.size() - 2).apdu,
-        "80 20 00 00 00 0050 'VORN_ECC' 00*24 'admin-pin-of-16!' 00000010 'user-secret' 00*5 00000004"
-        "10000000 00000000");
+    EXPECT_BYTES(commands.at(commands.size() - 2).apdu,
+                 "80 20 00 00 00 0050 'VORN_ECC' 00*24 'admin-pin-of-16!' 00000010 'user-secret' 00*5 00000004"
+                 "10000000 00000000");
     EXPECT_BYTES(byte_view(take_instructions()).last(10), "10 22 26 04 24 26 04 24 20 26");
     EXPECT_EQ(state.applications.size(), 2U) << "the hidden one and the product's";
     for (const bytes& secret : {user_pin_, admin_pin_, state.device_key})

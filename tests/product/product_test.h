@@ -82,8 +82,8 @@ protected:
 
     ULONG init_key(DEVHANDLE handle, ULONG user_tries = 6, ULONG admin_tries = 9) const
     {
-        return PelkoInitKey(user_pin_.data(), static_cast<BYTE>(user_pin_.size()), user_tries,
-                            admin_pin_.data(), static_cast<BYTE>(admin_pin_.size()), admin_tries, handle);
+        return PelkoInitKey(user_pin_.data(), static_cast<BYTE>(user_pin_.size()), user_tries, admin_pin_.data(),
+                            static_cast<BYTE>(admin_pin_.size()), admin_tries, handle);
     }
 
     void connect_blank_token()

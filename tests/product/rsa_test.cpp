@@ -24,22 +24,22 @@ protected:
         der.insert(der.end(), padding, static_cast<BYTE>(padding));
         const bytes enciphered = sm4(direction::encrypt, session_key_, der);
         const bytes wrapped = signing_key.encrypt(session_key_);
-        return PelkoImportRSAKey(enciphered.data(), size_of(enciphered), wrapped.data(), size_of(wrapped),
-                                 SGD_SM4_ECB, dev_);
+        return PelkoImportRSAKey(enciphered.data(), size_of(enciphered), wrapped.data(), size_of(wrapped), SGD_SM4_ECB,
+                                 dev_);
     }
 
     bytes sign_digest(BYTE selector) const
     {
         output signature(256);
-        EXPECT_DONE(PelkoSignDigest(message_.data(), size_of(message_), selector, signature.buffer(),
-                                    &signature.size, dev_));
+        EXPECT_DONE(
+            PelkoSignDigest(message_.data(), size_of(message_), selector, signature.buffer(), &signature.size, dev_));
         return signature.value();
     }
 
     ULONG verify_digest(const bytes& signature, BYTE selector) const
     {
-        return PelkoVerifyDigest(signature.data(), size_of(signature), selector, message_.data(),
-                                 size_of(message_), dev_);
+        return PelkoVerifyDigest(signature.data(), size_of(signature), selector, message_.data(), size_of(message_),
+                                 dev_);
     }
 
     bytes transform(decltype(&PelkoSign) function, const bytes& input) const
@@ -129,9 +129,8 @@ TEST_F(product_rsa, a_certificate_without_a_container_gets_one_with_a_random_nam
 
     script().expect("80 50 00 00 00 0010", "00112233445566778899AABBCCDDEEF1 9000");
     EXPECT_DONE(PelkoWriteCert(certificate_of(4096).data(), dev_));
-    EXPECT_BYTES(
-        token_.application().container_named("00112233445566778899aabbccddeef1").certificates[exchange],
-        certificate_of(4096));
+    EXPECT_BYTES(token_.application().container_named("00112233445566778899aabbccddeef1").certificates[exchange],
+                 certificate_of(4096));
     EXPECT_REFUSED(PelkoWriteCert(certificate_of(4097).data(), dev_));
 }
 
@@ -148,10 +147,8 @@ TEST_F(product_rsa, a_failure_in_the_search_is_a_failure_of_the_call)
 {
     generate(1024);
     ASSERT_DONE(PelkoWriteCert(certificate_of(300).data(), dev_));
-    const std::pair<const char*, const char*> failures[] = {{"80 46 ...", "6F00"},
-                                                            {"80 46 ...", "41*300 00 00 9000"},
-                                                            {"80 42 ...", "6A91"},
-                                                            {"80 4A ...", "01 9000"}};
+    const std::pair<const char*, const char*> failures[] = {
+        {"80 46 ...", "6F00"}, {"80 46 ...", "41*300 00 00 9000"}, {"80 42 ...", "6A91"}, {"80 4A ...", "01 9000"}};
     for (const auto& [command, answer] : failures) {
         script().expect(command, answer).expect(command, answer);
         BYTE number = 0xEE;

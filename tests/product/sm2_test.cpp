@@ -33,15 +33,14 @@ protected:
             join(le32(1), le32(SGD_SM4_ECB), le32(256),
                  right_aligned(sm4(direction::encrypt, session_key_, exchange_pair_.secret), 64), le32(256),
                  fields(exchange_pair_.point), fields(wrapped.point), wrapped.check, le32(16), wrapped.data);
-        return PelkoECCImportKey(reinterpret_cast<const ENVELOPEDKEYBLOB*>(blob.data()), 0, nullptr, 0, 0,
-                                 dev_);
+        return PelkoECCImportKey(reinterpret_cast<const ENVELOPEDKEYBLOB*>(blob.data()), 0, nullptr, 0, 0, dev_);
     }
 
     bytes sign_message() const
     {
         return pair_from([&](BYTE* signature, ULONG* size) {
-            return PelkoECCSignDigest(message_.data(), size_of(message_), 5, signer_id_.data(),
-                                      size_of(signer_id_), signature, size, dev_);
+            return PelkoECCSignDigest(message_.data(), size_of(message_), 5, signer_id_.data(), size_of(signer_id_),
+                                      signature, size, dev_);
         });
     }
 
@@ -50,17 +49,15 @@ protected:
     {
         output record(108 + size_of(plain));
         record.size = 0;
-        PelkoExtECCEncrypt(plain.data(), size_of(plain), key.point.data(), 0, record.buffer(), &record.size,
-                           dev_);
+        PelkoExtECCEncrypt(plain.data(), size_of(plain), key.point.data(), 0, record.buffer(), &record.size, dev_);
         return record.value();
     }
 
     bytes decrypt(const bytes& record) const
     {
         output plain(1024);
-        return PelkoECCDecrypt(record.data(), 0, plain.buffer(), &plain.size, dev_) == PELKO_SUCCESS
-                   ? plain.value()
-                   : bytes();
+        return PelkoECCDecrypt(record.data(), 0, plain.buffer(), &plain.size, dev_) == PELKO_SUCCESS ? plain.value()
+                                                                                                     : bytes();
     }
 
     const bytes signer_id_ = "'alice@example.org'"_hex;
@@ -106,15 +103,13 @@ TEST_F(product_sm2, the_cipher_record_has_its_three_fields_after_their_lengths)
 {
     script().expect("80 7A 00 00 00 0174 00000100 58*32 59*32 0000012C 50*300 0000",
                     "00000100 04 11*32 22*32 33*32 0000012C 44*300 9000");
-    EXPECT_BYTES(encrypt({"58*32 59*32"_hex}, "50*300"_hex),
-                 "40000000 11*32 22*32 2C010000 44*300 20000000 33*32");
+    EXPECT_BYTES(encrypt({"58*32 59*32"_hex}, "50*300"_hex), "40000000 11*32 22*32 2C010000 44*300 20000000 33*32");
     EXPECT_BYTES(take_instructions(), "7A");
 
     // The two fixed lengths are not read.
     generate();
-    script().expect(
-        "C0 28 01 00 00 0073 ?? ?? ?? ?? 0000006B 00000100 04 11*32 22*32 33*32 00000002 4444 0000",
-        "5050 9000");
+    script().expect("C0 28 01 00 00 0073 ?? ?? ?? ?? 0000006B 00000100 04 11*32 22*32 33*32 00000002 4444 0000",
+                    "5050 9000");
     EXPECT_BYTES(decrypt("FF*4 11*32 22*32 02000000 4444 FF*4 33*32"_hex), "5050");
 }
 

@@ -34,8 +34,7 @@ bool is_hid(transport kind)
 std::string new_path(transport kind)
 {
     const std::string serial = std::to_string(++ports()->last_serial);
-    if (is_hid(kind))
-        return R"(\\?\hid#vid_3a7d&pid_b29f#)" + serial + "#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    if (is_hid(kind)) return R"(\\?\hid#vid_3a7d&pid_b29f#)" + serial + "#{4d1e55b2-f16f-11cf-88cb-001111000030}";
     return R"(\\?\usbstor#cdrom&ven_token&prod_rx4200#)" + serial + "#{53f56308-b6bf-11d0-94f2-00a0c91efb8b}";
 }
 
@@ -124,8 +123,7 @@ void device::note_wait(std::uint32_t timeout_ms)
 {
     const bus_lock lock;
     endpoint::note_wait(timeout_ms);
-    if (std::exchange(command_awaits_timeout_, false) && !commands_.empty())
-        commands_.back().timeout_ms = timeout_ms;
+    if (std::exchange(command_awaits_timeout_, false) && !commands_.empty()) commands_.back().timeout_ms = timeout_ms;
 }
 
 void device::announce(std::uint32_t event_type) const
@@ -174,8 +172,7 @@ std::vector<std::string> interface_paths(bool hid)
 {
     std::vector<std::string> paths;
     for (const auto& candidate : present_devices())
-        if (hid ? is_hid(candidate->kind()) : candidate->kind() == transport::scsi)
-            paths.push_back(candidate->path());
+        if (hid ? is_hid(candidate->kind()) : candidate->kind() == transport::scsi) paths.push_back(candidate->path());
     return paths;
 }
 

@@ -15,8 +15,8 @@ enum class transport {
     io_service,  // the named pipe of a host in protected mode
 };
 
-inline constexpr std::array<transport, 5> all_transports{
-    transport::hid, transport::hid_hs, transport::hid_ctrl_io, transport::scsi, transport::io_service};
+inline constexpr std::array<transport, 5> all_transports{transport::hid, transport::hid_hs, transport::hid_ctrl_io,
+                                                         transport::scsi, transport::io_service};
 
 const char* name_of(transport kind);
 

@@ -52,8 +52,7 @@ constexpr size_t apdu_head_size = 3;
 
 inline bytes wrap_answer(const bytes& answer)
 {
-    bytes wrapped{apdu_tag, static_cast<std::uint8_t>(answer.size() >> 8),
-                  static_cast<std::uint8_t>(answer.size())};
+    bytes wrapped{apdu_tag, static_cast<std::uint8_t>(answer.size() >> 8), static_cast<std::uint8_t>(answer.size())};
     wrapped.resize(apdu_head_size + answer.size());
     put(wrapped, apdu_head_size, answer);
     return wrapped;

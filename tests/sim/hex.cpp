@@ -20,8 +20,7 @@ void read_byte(std::string_view& text, std::vector<int>& items)
     if (text.size() < 2) reject(text);
     unsigned value = 0;
     const bool is_any = text.starts_with("??");
-    if (!is_any && std::from_chars(text.data(), text.data() + 2, value, 16).ptr != text.data() + 2)
-        reject(text);
+    if (!is_any && std::from_chars(text.data(), text.data() + 2, value, 16).ptr != text.data() + 2) reject(text);
     items.push_back(is_any ? any_byte : static_cast<int>(value));
     text.remove_prefix(2);
 }
@@ -76,8 +75,7 @@ bool matches(byte_view data, std::string_view pattern)
     if (is_open) pattern.remove_suffix(any_rest.size());
     const std::vector<int> items = parse(pattern);
     if (is_open && data.size() > items.size()) data = data.first(items.size());
-    return std::ranges::equal(items, data,
-                              [](int item, int byte) { return item == any_byte || item == byte; });
+    return std::ranges::equal(items, data, [](int item, int byte) { return item == any_byte || item == byte; });
 }
 
 std::string to_hex(byte_view data)

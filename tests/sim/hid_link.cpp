@@ -26,8 +26,7 @@ constexpr unsigned chunk_length_mask = 0x3F;
 
 void hid_link::write(const bytes& report)
 {
-    if (!require(report.size() == report_size() && report[0] == 0,
-                 "an output report has its full size and id 0"))
+    if (!require(report.size() == report_size() && report[0] == 0, "an output report has its full size and id 0"))
         return;
     const bytes content(report.begin() + 1, report.end());
     if (owner_.kind() == transport::hid)
@@ -61,10 +60,9 @@ void hid_link::take_frame(const bytes& frame)
 {
     const size_t body_size = little_endian(frame, length_offset, 2);
     const size_t end = body_offset + body_size;
-    const bool fits = owner_.kind() == transport::hid ? end <= frame.size() && is_zero_from(frame, end)
-                                                      : end == frame.size();
-    if (!require(fits && frame[length_offset + 2] == 0, "a frame holds what its length says, and no more"))
-        return;
+    const bool fits =
+        owner_.kind() == transport::hid ? end <= frame.size() && is_zero_from(frame, end) : end == frame.size();
+    if (!require(fits && frame[length_offset + 2] == 0, "a frame holds what its length says, and no more")) return;
 
     const bytes block = slice(frame, 0, block_size);
     const bytes body = slice(frame, body_offset, body_size);

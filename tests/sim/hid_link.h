@@ -12,10 +12,7 @@ class hid_link {
 public:
     explicit hid_link(device& owner) : owner_(owner) {}
 
-    size_t report_size() const
-    {
-        return owner_.kind() == transport::hid ? frame_report_size : chunk_report_size;
-    }
+    size_t report_size() const { return owner_.kind() == transport::hid ? frame_report_size : chunk_report_size; }
 
     void write(const bytes& report);
     void flush() { waiting_.clear(); }

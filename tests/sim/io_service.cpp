@@ -102,8 +102,7 @@ std::uint32_t open_device(const bytes& message, bytes& reply)
 
 std::uint32_t carry_block(device& target, operation asked, const bytes& message, bytes& reply)
 {
-    require(little_endian(message, block_offset + block_size, 3) == 0,
-            "a block in a pipe message has 9 bytes");
+    require(little_endian(message, block_offset + block_size, 3) == 0, "a block in a pipe message has 9 bytes");
     const bytes block = slice(message, block_offset, block_size);
     if (asked == op_block_out) {
         target.ask_block(block, take_counted(message, block_length_offset));
@@ -118,8 +117,7 @@ std::uint32_t carry_block(device& target, operation asked, const bytes& message,
 
 std::uint32_t carry_apdu(opened_device& opened, operation asked, const bytes& message, bytes& reply)
 {
-    if (asked != op_receive)
-        opened.answer = opened.link->target().ask(take_counted(message, apdu_length_offset));
+    if (asked != op_receive) opened.answer = opened.link->target().ask(take_counted(message, apdu_length_offset));
     if (asked == op_send) return 0;
     if (!opened.answer) return status_failed;
     put_counted(reply, apdu_length_offset, *std::exchange(opened.answer, std::nullopt));
@@ -138,8 +136,7 @@ std::uint32_t perform(operation asked, const bytes& message, bytes& reply)
     if (asked == op_list) return list_devices(message, reply);
     if (asked == op_open) return open_device(message, reply);
     if (asked == op_close)
-        return service()->handles.erase(little_endian(message, subject_offset, word)) == 1 ? 0
-                                                                                           : status_failed;
+        return service()->handles.erase(little_endian(message, subject_offset, word)) == 1 ? 0 : status_failed;
 
     opened_device* opened = find_opened(message);
     if (!opened || !opened->link->is_alive()) return status_failed;
@@ -159,8 +156,7 @@ bool is_well_formed(operation asked, const bytes& message)
 {
     const bool is_long = asked == op_block_out || asked == op_block_in;
     return (is_long || (asked >= op_list && asked <= op_exchange)) &&
-           message.size() == (is_long ? long_message : short_message) &&
-           matches(message, "'ovra' ??*4 00*8 ...");
+           message.size() == (is_long ? long_message : short_message) && matches(message, "'ovra' ??*4 00*8 ...");
 }
 
 } // namespace

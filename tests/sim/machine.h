@@ -45,14 +45,7 @@ struct logon_session {
 
 void set_logon(const logon_session& session);
 
-enum class system_call {
-    open_mutex,
-    create_mutex,
-    list_interfaces,
-    protected_mode,
-    create_window,
-    get_message
-};
+enum class system_call { open_mutex, create_mutex, list_interfaces, protected_mode, create_window, get_message };
 
 // The next `times` calls fail and leave that error.
 void refuse(system_call call, std::uint32_t error, int times = 1);

@@ -25,8 +25,7 @@ scripted_token& scripted_token::expect(std::string_view command, bytes answer)
     return add({std::string(command), std::nullopt, fixed(std::move(answer))});
 }
 
-scripted_token& scripted_token::expect_block(std::string_view block, std::string_view data,
-                                             std::string_view answer)
+scripted_token& scripted_token::expect_block(std::string_view block, std::string_view data, std::string_view answer)
 {
     return add({std::string(block), std::string(data), fixed(hex(answer))});
 }
@@ -72,8 +71,7 @@ bytes scripted_token::answer_block(const bytes& block, const bytes& data)
 {
     if (!steps_.empty()) {
         const step& next = steps_.front();
-        if (next.block_data && matches(block, next.command) && matches(data, *next.block_data))
-            return take_step(block);
+        if (next.block_data && matches(block, next.command) && matches(data, *next.block_data)) return take_step(block);
     }
     if (behind_) return behind_->answer_block(block, data);
 
@@ -91,8 +89,7 @@ void scripted_token::set_high_speed_mode(bool on)
     if (behind_) behind_->set_high_speed_mode(on);
 }
 
-std::optional<bytes> scripted_token::high_speed_transfer(std::uint32_t algorithm, bool encrypt,
-                                                         const bytes& data)
+std::optional<bytes> scripted_token::high_speed_transfer(std::uint32_t algorithm, bool encrypt, const bytes& data)
 {
     return behind_ ? behind_->high_speed_transfer(algorithm, encrypt, data) : std::nullopt;
 }
@@ -118,8 +115,7 @@ bytes scripted_token::take_step(const bytes& command)
 
 void scripted_token::report_unexpected(const std::string& what) const
 {
-    violation("the token got " + what + "\n  and expected " +
-              (steps_.empty() ? "nothing" : steps_.front().command));
+    violation("the token got " + what + "\n  and expected " + (steps_.empty() ? "nothing" : steps_.front().command));
 }
 
 } // namespace sim

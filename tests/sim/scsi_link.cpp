@@ -34,8 +34,7 @@ outcome scsi_link::data_out(const bytes& cdb, const bytes& data)
     case op_apdu: is_good = take_command(cdb, data); break;
     case op_bulk_data: is_good = take_bulk_data(cdb, data); break;
     case op_bulk_mode:
-        is_good =
-            require(cdb[1] <= 1 && is_zero_from(cdb, 2) && data.empty(), "the mode command is well formed");
+        is_good = require(cdb[1] <= 1 && is_zero_from(cdb, 2) && data.empty(), "the mode command is well formed");
         owner_.script().set_high_speed_mode(cdb[1] == 1);
         break;
     default: owner_.ask_block(cdb, data);
@@ -54,8 +53,7 @@ outcome scsi_link::data_in(const bytes& cdb, size_t capacity)
 bool scsi_link::take_command(const bytes& cdb, const bytes& data)
 {
     const std::optional<bytes> apdu = unwrap_command(data);
-    if (!require(apdu && matches(cdb, "FE 01 'GMCAPIDFS' 00"), "a SCSI command request is well formed"))
-        return false;
+    if (!require(apdu && matches(cdb, "FE 01 'GMCAPIDFS' 00"), "a SCSI command request is well formed")) return false;
     answer_ = wrap_answer(owner_.ask(*apdu));
     return true;
 }
@@ -63,13 +61,11 @@ bool scsi_link::take_command(const bytes& cdb, const bytes& data)
 bool scsi_link::take_bulk_data(const bytes& cdb, const bytes& data)
 {
     const size_t size = little_endian(cdb, 7, 2);
-    const bool is_padded =
-        data.size() == (size + bulk_unit - 1) / bulk_unit * bulk_unit && is_zero_from(data, size);
+    const bool is_padded = data.size() == (size + bulk_unit - 1) / bulk_unit * bulk_unit && is_zero_from(data, size);
     if (!require(cdb[1] == 1 && cdb[2] <= 1 && is_zero_from(cdb, 9) && is_padded, "bulk data is well formed"))
         return false;
 
-    bulk_result_ =
-        owner_.script().high_speed_transfer(little_endian(cdb, 3, 4), cdb[2] == 1, slice(data, 0, size));
+    bulk_result_ = owner_.script().high_speed_transfer(little_endian(cdb, 3, 4), cdb[2] == 1, slice(data, 0, size));
     if (bulk_result_) bulk_result_->resize(data.size());
     return bulk_result_.has_value();
 }
@@ -83,8 +79,7 @@ std::optional<bytes> scsi_link::respond(const bytes& cdb, size_t capacity)
         return std::exchange(answer_, std::nullopt);
     case op_bulk_data:
         require(cdb[1] == 2 && is_zero_from(cdb, 2), "the request for a bulk result is well formed");
-        require(!bulk_result_ || bulk_result_->size() == capacity,
-                "a bulk result is read at its padded length");
+        require(!bulk_result_ || bulk_result_->size() == capacity, "a bulk result is read at its padded length");
         return std::exchange(bulk_result_, std::nullopt);
     case op_bulk_size: {
         require(is_zero_from(cdb, 1) && capacity == 4, "the request for the bulk size is well formed");

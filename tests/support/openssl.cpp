@@ -54,8 +54,7 @@ outcome execute(const std::string& arguments, const std::map<std::string, bytes>
     for (const auto& [name, content] : files)
         folder.write(name, content);
 
-    const std::string line =
-        "cd '" + folder.path() + "' && openssl " + arguments + " </dev/null >.out 2>.err";
+    const std::string line = "cd '" + folder.path() + "' && openssl " + arguments + " </dev/null >.out 2>.err";
     const bool succeeded = std::system(line.c_str()) == 0;
     return {succeeded, folder.read(".out"), "openssl " + arguments + ": " + folder.read(".err")};
 }
@@ -63,9 +62,9 @@ outcome execute(const std::string& arguments, const std::map<std::string, bytes>
 // Only openssl's own verdict counts as a "no": a missing tool or an unreadable key must not pass for one.
 bool verifies(const std::string& options, const bytes& key, const bytes& message, const bytes& signature)
 {
-    const outcome result = execute(
-        "pkeyutl -verify -pubin -keyform DER -inkey key -rawin -in message -sigfile signature " + options,
-        {{"key", key}, {"message", message}, {"signature", signature}});
+    const outcome result =
+        execute("pkeyutl -verify -pubin -keyform DER -inkey key -rawin -in message -sigfile signature " + options,
+                {{"key", key}, {"message", message}, {"signature", signature}});
     if (!result.output.starts_with("Signature Verif")) throw std::runtime_error(result.errors);
     return result.succeeded;
 }
@@ -111,24 +110,21 @@ bytes rsa_public_key(byte_view modulus, byte_view exponent)
 bytes sm2_public_key(byte_view x, byte_view y)
 {
     const bytes algorithm = sim::hex("30 13 06 07 2A8648CE3D0201 06 08 2A811CCF5501822D");
-    return element(sequence_tag,
-                   {algorithm, element(bit_string_tag, {sim::hex("00 04"), x.last(32), y.last(32)})});
+    return element(sequence_tag, {algorithm, element(bit_string_tag, {sim::hex("00 04"), x.last(32), y.last(32)})});
 }
 
 bytes sm2_ciphertext(byte_view x, byte_view y, byte_view hash, byte_view cipher)
 {
-    return element(sequence_tag, {integer(x), integer(y), element(octet_string_tag, {hash}),
-                                  element(octet_string_tag, {cipher})});
+    return element(sequence_tag,
+                   {integer(x), integer(y), element(octet_string_tag, {hash}), element(octet_string_tag, {cipher})});
 }
 
-bool verifies_rsa(const bytes& public_key, const std::string& hash, const bytes& message,
-                  const bytes& signature)
+bool verifies_rsa(const bytes& public_key, const std::string& hash, const bytes& message, const bytes& signature)
 {
     return verifies("-digest " + hash, public_key, message, signature);
 }
 
-bool verifies_sm2(const bytes& public_key, std::string_view signer_id, const bytes& message, byte_view r,
-                  byte_view s)
+bool verifies_sm2(const bytes& public_key, std::string_view signer_id, const bytes& message, byte_view r, byte_view s)
 {
     return verifies("-digest sm3 -pkeyopt 'distid:" + std::string(signer_id) + "'", public_key, message,
                     element(sequence_tag, {integer(r), integer(s)}));

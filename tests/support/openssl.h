@@ -22,11 +22,9 @@ bytes sm2_public_key(byte_view x, byte_view y);
 bytes sm2_ciphertext(byte_view x, byte_view y, byte_view hash, byte_view cipher);
 
 // PKCS #1 v1.5 over the message's digest. `hash` is a name such as "sha256".
-bool verifies_rsa(const bytes& public_key, const std::string& hash, const bytes& message,
-                  const bytes& signature);
+bool verifies_rsa(const bytes& public_key, const std::string& hash, const bytes& message, const bytes& signature);
 
 // Over the SM3 digest of the signer's Z and the message.
-bool verifies_sm2(const bytes& public_key, std::string_view signer_id, const bytes& message, byte_view r,
-                  byte_view s);
+bool verifies_sm2(const bytes& public_key, std::string_view signer_id, const bytes& message, byte_view r, byte_view s);
 
 } // namespace test::openssl

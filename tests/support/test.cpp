@@ -30,8 +30,7 @@ std::string as_dumped(byte_view data)
     std::string items;
     for (const std::uint8_t& byte : data)
         items += "0x" + to_hex({&byte, 1}) + ' ';
-    std::ranges::transform(items, items.begin(),
-                           [](unsigned char character) { return std::tolower(character); });
+    std::ranges::transform(items, items.begin(), [](unsigned char character) { return std::tolower(character); });
     return items;
 }
 

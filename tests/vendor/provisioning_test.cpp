@@ -19,8 +19,7 @@ protected:
     ULONG format_all(ULONG key_size, const std::string& oem_text = "OEM")
     {
         const ULONG options[] = {0x105, 0x206};
-        return ZRF_FormatAllDev(&info_, key_.data(), key_size, oem_text.c_str(), &options[0], &options[1],
-                                &count_);
+        return ZRF_FormatAllDev(&info_, key_.data(), key_size, oem_text.c_str(), &options[0], &options[1], &count_);
     }
 
     std::shared_ptr<sim::smart_token> plug_second_token()
@@ -45,8 +44,7 @@ TEST_F(provisioning, authentication_sends_a_cryptogram_as_long_as_the_key)
     device_->script()
         .always("80 50 00 00 00 0008", "0102030405060708 9000")
         .expect("80 10 00 00 00 0010 25AB278E048890547BDE0340E72A586C", "9000")
-        .expect("80 10 00 00 00 0020 25AB278E048890547BDE0340E72A586C 1E9634B770F9AEBAA9344F5AFF9F82A3",
-                "9000");
+        .expect("80 10 00 00 00 0020 25AB278E048890547BDE0340E72A586C 1E9634B770F9AEBAA9344F5AFF9F82A3", "9000");
     EXPECT_EQ(ZRF_DevAuth(dev_, key_.data(), 16), SAR_OK);
     EXPECT_EQ(ZRF_DevAuth(dev_, key_.data(), 32), SAR_OK);
     EXPECT_FALSE(log_.has("enter ZRF_DevAuth"));
@@ -93,8 +91,7 @@ TEST_F(provisioning, an_application_with_four_more_bytes_needs_authentication)
 TEST_F(provisioning, a_format_takes_the_size_asked_for_as_far_as_the_token_has_it)
 {
     connect();
-    for (const auto& [asked, sent] :
-         {std::pair{0U, "00040000"}, {0x40001U, "00040000"}, {0x1234U, "00001234"}}) {
+    for (const auto& [asked, sent] : {std::pair{0U, "00040000"}, {0x40001U, "00040000"}, {0x1234U, "00001234"}}) {
         device_->clear_records();
         info_.TotalSpace = asked;
         EXPECT_EQ(ZRF_FormatDev(dev_, &info_, key_.data(), 0xFFFF, 5, 6, 7), SAR_OK);
@@ -103,8 +100,8 @@ TEST_F(provisioning, a_format_takes_the_size_asked_for_as_far_as_the_token_has_i
         ASSERT_EQ(commands.size(), 2U);
         EXPECT_BYTES(commands[0].apdu, "C0 02 00 00 00 0004");
         EXPECT_BYTES(commands[1].apdu,
-                     std::string("C0 00 07 00 00 014A 'CONFIRM!' 0102 0102 00*128 'new label' 00*75 ") +
-                         sent + " 00*6 0100 0200 00*58 " + to_hex(key_) + " 05 06");
+                     std::string("C0 00 07 00 00 014A 'CONFIRM!' 0102 0102 00*128 'new label' 00*75 ") + sent +
+                         " 00*6 0100 0200 00*58 " + to_hex(key_) + " 05 06");
         EXPECT_EQ(commands[1].timeout_ms, 30000U);
     }
     EXPECT_FALSE(log_.reveals(key_));
@@ -140,9 +137,8 @@ TEST_F(provisioning, the_first_failure_ends_the_format_of_every_token)
     connect();
     const auto second = plug_second_token();
     const std::tuple<const char*, const char*, ULONG> cases[] = {
-        {"C0 02 ...", "6D00", 0x6D00},         {"C0 00 ...", "6A84", SAR_NO_ROOM},
-        {"80 50 ...", "01 9000", SAR_FAIL},    {"80 10 ...", "63C2", 0x63C2},
-        {"80 10 ...", "63C0", SAR_PIN_LOCKED}, {"C0 0C ...", "6700", SAR_INDATALENERR},
+        {"C0 02 ...", "6D00", 0x6D00}, {"C0 00 ...", "6A84", SAR_NO_ROOM},    {"80 50 ...", "01 9000", SAR_FAIL},
+        {"80 10 ...", "63C2", 0x63C2}, {"80 10 ...", "63C0", SAR_PIN_LOCKED}, {"C0 0C ...", "6700", SAR_INDATALENERR},
     };
     for (const auto& [command, answer, result] : cases) {
         device_->script().expect(command, answer);

@@ -21,21 +21,14 @@ struct app_cmd_builder : cmd_builder {
 
     static apdu_holder UpdateApplication(u16 app_id, byte_view record)
     {
-        return command("UpdateApplication", {0xC0, 0x62, 0x00, 0x00})
-            .data(about(app_id, 1024).bytes(record))
-            .secret();
+        return command("UpdateApplication", {0xC0, 0x62, 0x00, 0x00}).data(about(app_id, 1024).bytes(record)).secret();
     }
 
-    static apdu_holder EnumApplication()
-    {
-        return command("EnumApplication", {0x80, 0x22, 0x00, 0x00}).le(any_length);
-    }
+    static apdu_holder EnumApplication() { return command("EnumApplication", {0x80, 0x22, 0x00, 0x00}).le(any_length); }
 
     static apdu_holder DeleteApplication(std::string_view name)
     {
-        return command("DeleteApplication", {0x80, 0x24, 0x00, 0x00})
-            .data(bytes_of(name))
-            .timeout(delete_timeout_ms);
+        return command("DeleteApplication", {0x80, 0x24, 0x00, 0x00}).data(bytes_of(name)).timeout(delete_timeout_ms);
     }
 
     static apdu_holder OpenApplication(std::string_view name)
@@ -55,16 +48,12 @@ struct app_cmd_builder : cmd_builder {
 
     static apdu_holder CreateContainer(u16 app_id, std::string_view name)
     {
-        return command("CreateContainer", {0x80, 0x40, 0x00, 0x00})
-            .data(about(app_id).text(name), long_name)
-            .le(2);
+        return command("CreateContainer", {0x80, 0x40, 0x00, 0x00}).data(about(app_id).text(name), long_name).le(2);
     }
 
     static apdu_holder OpenContainer(u16 app_id, std::string_view name)
     {
-        return command("OpenContainer", {0x80, 0x42, 0x00, 0x00})
-            .data(about(app_id).text(name), long_name)
-            .le(2);
+        return command("OpenContainer", {0x80, 0x42, 0x00, 0x00}).data(about(app_id).text(name), long_name).le(2);
     }
 
     static apdu_holder CloseContainer(cont_address container)
@@ -85,9 +74,7 @@ struct app_cmd_builder : cmd_builder {
 
     static apdu_holder GetContainerInfo(u16 app_id, std::string_view name)
     {
-        return command("GetContainerInfo", {0x80, 0x4A, 0x00, 0x00})
-            .data(about(app_id).text(name), long_name)
-            .le(11);
+        return command("GetContainerInfo", {0x80, 0x4A, 0x00, 0x00}).data(about(app_id).text(name), long_name).le(11);
     }
 
     static apdu_holder GetContainerName(cont_address container)
@@ -97,8 +84,7 @@ struct app_cmd_builder : cmd_builder {
 
     static apdu_holder ImportCertificate(cont_address container, u8 kind, size_t total_size)
     {
-        return command("ImportCertificate", {0x80, 0x4C, 0x00, 0x00})
-            .data(about(container).u8(kind).u32(total_size));
+        return command("ImportCertificate", {0x80, 0x4C, 0x00, 0x00}).data(about(container).u8(kind).u32(total_size));
     }
 
     static apdu_holder ExportCertificate(cont_address container, u8 kind)
@@ -127,10 +113,7 @@ struct app_cmd_builder : cmd_builder {
         return command("DeleteFile", {0x80, 0x32, app_id}).data(bytes_of(name)).timeout(delete_timeout_ms);
     }
 
-    static apdu_holder EnumFiles(u16 app_id)
-    {
-        return command("EnumFiles", {0x80, 0x34, app_id}).le(any_length);
-    }
+    static apdu_holder EnumFiles(u16 app_id) { return command("EnumFiles", {0x80, 0x34, app_id}).le(any_length); }
 
     static apdu_holder GetFileInfo(u16 app_id, std::string_view name)
     {
@@ -159,16 +142,14 @@ struct app_cmd_builder : cmd_builder {
 
     static apdu_holder SetqFSCursor(u16 position) { return command("SetqFSCursor", {0xC0, 0x52, position}); }
 
-    static apdu_holder CryptReadFile(key_address key, u16 offset, size_t length, std::string_view name,
-                                     bool last)
+    static apdu_holder CryptReadFile(key_address key, u16 offset, size_t length, std::string_view name, bool last)
     {
         byte_writer fields = file_range(key.container.app_id, offset, length, name, crypt_file_area);
         fields.bytes(about(key).view());
         return command("CryptReadFile", {0xC0, 0x54, last, 0x00}).data(fields, long_name).le(length);
     }
 
-    static apdu_holder CryptWriteFile(key_address key, u16 offset, std::string_view name, byte_view data,
-                                      bool last)
+    static apdu_holder CryptWriteFile(key_address key, u16 offset, std::string_view name, byte_view data, bool last)
     {
         byte_writer fields = about(key.container.app_id, crypt_file_area + data.size());
         fields.u16(offset).u16(name.size()).text(name).u16(data.size()).bytes(about(key).view()).bytes(data);

@@ -71,8 +71,7 @@ byte_writer cmd_builder::key_and_data(byte_view public_key, byte_view data)
     return std::move(byte_writer(large_area).bytes(public_key).u32(data.size()).bytes(data));
 }
 
-byte_writer cmd_builder::file_range(u16 app_id, u16 offset, size_t length, std::string_view name,
-                                    size_t limit)
+byte_writer cmd_builder::file_range(u16 app_id, u16 offset, size_t length, std::string_view name, size_t limit)
 {
     return std::move(about(app_id, limit).u16(offset).u16(length).u16(name.size()).text(name));
 }
@@ -80,8 +79,7 @@ byte_writer cmd_builder::file_range(u16 app_id, u16 offset, size_t length, std::
 byte_writer cmd_builder::operation_start(key_address key, const cipher_parameters& parameters)
 {
     const byte_view iv = parameters.iv;
-    return std::move(
-        about(key).u16(iv.size()).bytes(iv).u32(parameters.padding).u32(parameters.feedback_bits));
+    return std::move(about(key).u16(iv.size()).bytes(iv).u32(parameters.padding).u32(parameters.feedback_bits));
 }
 
 } // namespace zrskf

@@ -20,10 +20,7 @@ struct dev_cmd_builder : cmd_builder {
 
     static apdu_holder GetDevInfo() { return command("GetDevInfo", {0x80, 0x04, 0x00, 0x00}).le(any_length); }
 
-    static apdu_holder GetShortDevInfo()
-    {
-        return command("GetShortDevInfo", {0x80, 0x04, 0x01, 0x00}).le(any_length);
-    }
+    static apdu_holder GetShortDevInfo() { return command("GetShortDevInfo", {0x80, 0x04, 0x01, 0x00}).le(any_length); }
 
     static apdu_holder DevAuth(u8 key_id, byte_view cryptogram)
     {
@@ -46,8 +43,7 @@ struct dev_cmd_builder : cmd_builder {
     }
 
     // Only this command derives its key from up to 32 characters. The others stop at 16.
-    static apdu_holder VerifyPin(const pin_challenge& challenge, u8 pin_type, u16 app_id,
-                                 std::string_view pin)
+    static apdu_holder VerifyPin(const pin_challenge& challenge, u8 pin_type, u16 app_id, std::string_view pin)
     {
         command row("VerifyPin", {0x80, 0x18, 0x00, pin_type});
         if (pin.size() > max_pin_length) return row.reject(exec_result::pin_too_long);
@@ -56,8 +52,8 @@ struct dev_cmd_builder : cmd_builder {
         return row.data(about(app_id).bytes(proof)).secret();
     }
 
-    static apdu_holder ChangePin(u32 dev_id, const pin_challenge& iv, u8 pin_type, u16 app_id,
-                                 std::string_view old_pin, std::string_view new_pin)
+    static apdu_holder ChangePin(u32 dev_id, const pin_challenge& iv, u8 pin_type, u16 app_id, std::string_view old_pin,
+                                 std::string_view new_pin)
     {
         command row("ChangePin", {0x84, 0x16, 0x00, pin_type});
         if (old_pin.size() > max_pin_length) return row.reject(exec_result::pin_too_long);
@@ -80,9 +76,7 @@ struct dev_cmd_builder : cmd_builder {
 
     static apdu_holder RemoteUnblockPin(u16 app_id, byte_view response)
     {
-        return command("RemoteUnblockPin", {0x84, 0x1A, 0x01, 0x00})
-            .data(about(app_id).bytes(response))
-            .secret();
+        return command("RemoteUnblockPin", {0x84, 0x1A, 0x01, 0x00}).data(about(app_id).bytes(response)).secret();
     }
 
     static apdu_holder ClearSecureState(u16 app_id)
@@ -92,9 +86,7 @@ struct dev_cmd_builder : cmd_builder {
 
     static apdu_holder VerifyPin_MS(u16 app_id, u8 pin_type, byte_view block)
     {
-        return command("VerifyPin_MS", {0x80, 0x18, 0x01, pin_type})
-            .data(about(app_id, 256).bytes(block))
-            .secret();
+        return command("VerifyPin_MS", {0x80, 0x18, 0x01, pin_type}).data(about(app_id, 256).bytes(block)).secret();
     }
 
     static apdu_holder ChangePin_ms(u16 app_id, u8 pin_type, byte_view first_block, byte_view second_block)
@@ -114,8 +106,8 @@ struct dev_cmd_builder : cmd_builder {
 private:
     // The encrypted PIN and its MAC, which the token itself computes first. When that fails the MAC stays
     // zero, and the token refuses the command.
-    static apdu_holder with_new_pin(command& row, u32 dev_id, sm4_key key, const pin_challenge& iv,
-                                    u16 app_id, std::string_view pin)
+    static apdu_holder with_new_pin(command& row, u32 dev_id, sm4_key key, const pin_challenge& iv, u16 app_id,
+                                    std::string_view pin)
     {
         if (pin.size() > max_pin_length) return row.reject(exec_result::pin_too_long);
         secure_array<16> mac;

@@ -39,8 +39,7 @@ struct ecc_cmd_builder : cmd_builder {
 
     static apdu_holder ECCSignDataEx(cont_address container, u8 selector, const ecc_sign_input& input)
     {
-        return command("ECCSignDataEx", {0xC0, 0x2A, input.mode, selector})
-            .data(to_sign(about(container), input));
+        return command("ECCSignDataEx", {0xC0, 0x2A, input.mode, selector}).data(to_sign(about(container), input));
     }
 
     static apdu_holder ECCSignDataInteractive(cont_address container, u8 selector, u32 seconds,
@@ -57,8 +56,7 @@ struct ecc_cmd_builder : cmd_builder {
 
     static apdu_holder ECCVerify(byte_view public_key, byte_view data, byte_view signature)
     {
-        return command("ECCVerify", {0x80, 0x76, 0x00, 0x00})
-            .data(key_and_data(public_key, data).bytes(signature));
+        return command("ECCVerify", {0x80, 0x76, 0x00, 0x00}).data(key_and_data(public_key, data).bytes(signature));
     }
 
     static apdu_holder ExECCEncrypt(byte_view public_key, byte_view data)
@@ -138,9 +136,8 @@ struct ecc_cmd_builder : cmd_builder {
     }
 
     // The form with a flag has no time-out of its own.
-    static apdu_holder GenerateAgreementDataAndKeyWithECC(cont_address container, agreement_flag flag,
-                                                          u32 alg_id, const agreement_peer& sponsor,
-                                                          byte_view id)
+    static apdu_holder GenerateAgreementDataAndKeyWithECC(cont_address container, agreement_flag flag, u32 alg_id,
+                                                          const agreement_peer& sponsor, byte_view id)
     {
         return command("GenerateAgreementDataAndKeyWithECC", {0x80, 0x84, agreement_p1(flag), 0x00})
             .data(with_peer(about(container).u32(alg_id), sponsor).u32(id.size()).bytes(id))
@@ -149,8 +146,7 @@ struct ecc_cmd_builder : cmd_builder {
             .secret();
     }
 
-    static apdu_holder GenerateKeyWithECC(key_address agreement, agreement_flag flag,
-                                          const agreement_peer& responder)
+    static apdu_holder GenerateKeyWithECC(key_address agreement, agreement_flag flag, const agreement_peer& responder)
     {
         return command("GenerateKeyWithECC", {0x80, 0x86, agreement_p1(flag), 0x00})
             .data(with_peer(about(agreement.container).u32(agreement.key_id), responder))
@@ -167,8 +163,7 @@ private:
 
     static byte_writer with_peer(byte_writer fields, const agreement_peer& peer)
     {
-        return std::move(
-            fields.bytes(peer.public_key).bytes(peer.temporary_key).u32(peer.id.size()).bytes(peer.id));
+        return std::move(fields.bytes(peer.public_key).bytes(peer.temporary_key).u32(peer.id.size()).bytes(peer.id));
     }
 
     static u8 agreement_p1(agreement_flag flag) { return flag && *flag == 0 ? 1 : 0; }

@@ -35,8 +35,7 @@ struct finger_cmd_builder : cmd_builder {
             .le(any_length);
     }
 
-    static apdu_holder VerifyFingerPrintEx2(cont_address container, u8 selector, u8 pin_type,
-                                            finger_phase phase)
+    static apdu_holder VerifyFingerPrintEx2(cont_address container, u8 selector, u8 pin_type, finger_phase phase)
     {
         return command("VerifyFingerPrintEx2", {0xC0, 0xBF, static_cast<u8>(phase), pin_type})
             .data(about(container).u8(selector))
@@ -73,18 +72,14 @@ struct finger_cmd_builder : cmd_builder {
         return command("EnableDisableFingerPrintCFG", {0xC0, 0xB5, on_off, pin_type}).data(about(app_id));
     }
 
-    static apdu_holder SetFingerPrintFormation(u16 app_id, u8 pin_type, u8 finger_id,
-                                               const finger_binding& binding)
+    static apdu_holder SetFingerPrintFormation(u16 app_id, u8 pin_type, u8 finger_id, const finger_binding& binding)
     {
         return command("SetFingerPrintFormation", {0xC0, 0xB5, 0x04, pin_type})
             .data(about(app_id).u8(finger_id).bytes(binding.descriptor).u16(binding.cont_id).u8(binding.flag))
             .le(any_length);
     }
 
-    static apdu_holder EnrollVerifyCancel()
-    {
-        return command("EnrollVerifyCancel", {0xC0, 0xBC, 0x00, 0x00});
-    }
+    static apdu_holder EnrollVerifyCancel() { return command("EnrollVerifyCancel", {0xC0, 0xBC, 0x00, 0x00}); }
 
     static apdu_holder SetFingerMode(u8 value, u8 presses)
     {

@@ -11,8 +11,7 @@ struct key_cmd_builder : cmd_builder {
         return command("ExportPublicKey", {0x80, 0x88, selector, 0x00}).data(about(container)).le(any_length);
     }
 
-    static apdu_holder ImportSessionKey(cont_address container, u8 selector, u32 alg_id,
-                                        byte_view wrapped_key)
+    static apdu_holder ImportSessionKey(cont_address container, u8 selector, u32 alg_id, byte_view wrapped_key)
     {
         return command("ImportSessionKey", {0x80, 0xA0, selector, 0x00})
             .data(about(container).u32(alg_id).u32(wrapped_key.size()).bytes(wrapped_key))
@@ -42,12 +41,10 @@ struct key_cmd_builder : cmd_builder {
             .secret();
     }
 
-    static apdu_holder SetSessionKeyFromFile(cont_address container, u32 alg_id, u16 file_value,
-                                             std::string_view name)
+    static apdu_holder SetSessionKeyFromFile(cont_address container, u32 alg_id, u16 file_value, std::string_view name)
     {
         return command("SetSessionKeyFromFile", {0xC0, 0x12, 0x01, 0x00})
-            .data(about(container, small_area).u32(alg_id).u16(file_value).u16(name.size()).text(name),
-                  long_name)
+            .data(about(container, small_area).u32(alg_id).u16(file_value).u16(name.size()).text(name), long_name)
             .le(any_length);
     }
 };

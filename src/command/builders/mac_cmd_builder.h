@@ -25,10 +25,7 @@ struct mac_cmd_builder : cmd_builder {
 
     static apdu_holder MacFinal(key_address key, byte_view data, size_t mac_size)
     {
-        return command("MacFinal", {0x80, 0xC2, 0x00, 0x00})
-            .data(about(key).bytes(data))
-            .le(mac_size)
-            .secret();
+        return command("MacFinal", {0x80, 0xC2, 0x00, 0x00}).data(about(key).bytes(data)).le(mac_size).secret();
     }
 };
 

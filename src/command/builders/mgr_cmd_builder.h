@@ -28,10 +28,7 @@ struct mgr_cmd_builder : cmd_builder {
         return command("BackToBootloader", {0xC0, 0x06, 0x00, 0x00}).data(settings::confirmation_tag);
     }
 
-    static apdu_holder GetDevStatus()
-    {
-        return command("GetDevStatus", {0xC0, 0x08, 0x00, 0x00}).le(any_length);
-    }
+    static apdu_holder GetDevStatus() { return command("GetDevStatus", {0xC0, 0x08, 0x00, 0x00}).le(any_length); }
 
     static apdu_holder ReadOemInfo(u16 offset, size_t length)
     {
@@ -43,10 +40,7 @@ struct mgr_cmd_builder : cmd_builder {
         return command("WriteOemInfo", {0xC0, 0x0C, offset}).data(data);
     }
 
-    static apdu_holder LockCos(byte_view data)
-    {
-        return command("LockCos", {0xC0, 0x0E, 0x00, 0x00}).data(data);
-    }
+    static apdu_holder LockCos(byte_view data) { return command("LockCos", {0xC0, 0x0E, 0x00, 0x00}).data(data); }
 };
 
 } // namespace zrskf

@@ -56,13 +56,10 @@ struct rsa_cmd_builder : cmd_builder {
 
     static apdu_holder RSASignEx(cont_address container, u8 selector, u8 hash, byte_view data)
     {
-        return command("RSASignEx", {0xC0, 0x1C, selector, hash})
-            .data(about(container).bytes(data))
-            .le(any_length);
+        return command("RSASignEx", {0xC0, 0x1C, selector, hash}).data(about(container).bytes(data)).le(any_length);
     }
 
-    static apdu_holder RSASignInteractive(cont_address container, u8 selector, u8 hash, u32 seconds,
-                                          byte_view data)
+    static apdu_holder RSASignInteractive(cont_address container, u8 selector, u8 hash, u32 seconds, byte_view data)
     {
         return command("RSASignInteractive", {0xC0, 0xA0, selector, hash})
             .data(byte_writer(large_area).u16(seconds).bytes(about(container).view()).bytes(data))
@@ -80,8 +77,7 @@ struct rsa_cmd_builder : cmd_builder {
             .data(key_and_data(public_key, data).u16(signature.size()).bytes(signature));
     }
 
-    static apdu_holder RSAVerifyEx(cont_address container, u8 selector, u8 hash, byte_view data,
-                                   byte_view signature)
+    static apdu_holder RSAVerifyEx(cont_address container, u8 selector, u8 hash, byte_view data, byte_view signature)
     {
         return command("RSAVerifyEx", {0xC0, 0x1E, selector, hash})
             .data(about(container).u32(data.size()).bytes(data).bytes(signature));

@@ -14,15 +14,10 @@ struct sym_cmd_builder : cmd_builder {
     // Unlike its twin it has an Le.
     static apdu_holder DecryptInit(key_address key, const cipher_parameters& parameters)
     {
-        return command("DecryptInit", {0x80, 0xAC, 0x00, 0x00})
-            .data(operation_start(key, parameters))
-            .le(any_length);
+        return command("DecryptInit", {0x80, 0xAC, 0x00, 0x00}).data(operation_start(key, parameters)).le(any_length);
     }
 
-    static apdu_holder Encrypt(key_address key, byte_view data)
-    {
-        return transform("Encrypt", 0xA6, key, data);
-    }
+    static apdu_holder Encrypt(key_address key, byte_view data) { return transform("Encrypt", 0xA6, key, data); }
 
     static apdu_holder EncryptUpdate(key_address key, byte_view data)
     {
@@ -34,10 +29,7 @@ struct sym_cmd_builder : cmd_builder {
         return transform("EncryptFinal", 0xAA, key, data);
     }
 
-    static apdu_holder Decrypt(key_address key, byte_view data)
-    {
-        return transform("Decrypt", 0xAE, key, data);
-    }
+    static apdu_holder Decrypt(key_address key, byte_view data) { return transform("Decrypt", 0xAE, key, data); }
 
     static apdu_holder DecryptUpdate(key_address key, byte_view data)
     {

@@ -11,8 +11,7 @@
 namespace test {
 namespace {
 
-#define EXPORTED(name)                                                                                       \
-    reinterpret_cast<decltype(&name)>(reinterpret_cast<void*>(GetProcAddress(library_, #name)))
+#define EXPORTED(name) reinterpret_cast<decltype(&name)>(reinterpret_cast<void*>(GetProcAddress(library_, #name)))
 
 class loaded_library : public bus_test {
 protected:

@@ -31,8 +31,7 @@ constexpr size_t turns_each = 40;
 bool meet(const char* own, const char* other)
 {
     zr_logger::log("%s is ready", own);
-    return eventually(
-        [&] { return sim::read_log().find(std::string(other) + " is ready") != std::string::npos; });
+    return eventually([&] { return sim::read_log().find(std::string(other) + " is ready") != std::string::npos; });
 }
 
 int write_records(const char* own, const char* other)
@@ -131,8 +130,8 @@ TEST_F(processes, of_every_account_may_open_the_mutex)
 
     ACL* access_list = nullptr;
     void* found = nullptr;
-    ASSERT_EQ(GetSecurityInfo(os_open_mutex(mutex_name).get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, &access_list, nullptr, &found),
+    ASSERT_EQ(GetSecurityInfo(os_open_mutex(mutex_name).get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &access_list, nullptr, &found),
               DWORD{ERROR_SUCCESS});
     const os_security_descriptor descriptor(found);
     ASSERT_EQ(access_list->AceCount, 9);

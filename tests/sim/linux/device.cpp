@@ -99,8 +99,7 @@ u32 os_device::open(const std::string& path)
 {
     close();
     u32 error = 0;
-    if (auto opened = sim::connection::open(path, true, error))
-        state_->handle = sim::make_handle(std::move(opened));
+    if (auto opened = sim::connection::open(path, true, error)) state_->handle = sim::make_handle(std::move(opened));
     state_->owner = handle_owner::library;
     state_->can_wait = true;
     os_set_last_error(error);
@@ -137,16 +136,14 @@ bool os_device::flush_input_reports()
 
 io_result os_device::write_report(byte_view report, u32 timeout_ms)
 {
-    io_result result =
-        state_->run(timeout_ms, {}, [&](sim::connection& link) { return link.write_report(report); });
+    io_result result = state_->run(timeout_ms, {}, [&](sim::connection& link) { return link.write_report(report); });
     if (result.status == io_status::done) result.transferred = report.size();
     return result;
 }
 
 io_result os_device::read_report(byte_span report, u32 timeout_ms)
 {
-    return state_->run(timeout_ms, report,
-                       [&](sim::connection& link) { return link.read_report(report.size()); });
+    return state_->run(timeout_ms, report, [&](sim::connection& link) { return link.read_report(report.size()); });
 }
 
 bool os_device::get_feature_report(byte_span report)

@@ -80,8 +80,7 @@ os_security_descriptor os_parse_security_descriptor(const char* text)
 os_handle os_open_mutex(const char* name)
 {
     if (sim::is_refused(sim::system_call::open_mutex)) return nullptr;
-    if (const mutex_reference found = (*mutex_names())[name].lock())
-        return os_handle(new mutex_reference(found));
+    if (const mutex_reference found = (*mutex_names())[name].lock()) return os_handle(new mutex_reference(found));
     os_set_last_error(os_error_not_found);
     return nullptr;
 }

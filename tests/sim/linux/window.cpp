@@ -96,8 +96,7 @@ std::optional<u32> os_window::next_message(u32 first, u32 last) const
     std::unique_lock lock(queue.mutex);
     for (;; queue.changed.wait(lock)) {
         queue.handle_broadcasts(lock);
-        const auto found =
-            std::ranges::find_if(queue.posted, [&](u32 id) { return id >= first && id <= last; });
+        const auto found = std::ranges::find_if(queue.posted, [&](u32 id) { return id >= first && id <= last; });
         if (found == queue.posted.end()) continue;
         const u32 message = *found;
         queue.posted.erase(found);
@@ -113,8 +112,7 @@ void broadcast(std::uint32_t event_type, const std::string& name, broadcast_kind
 {
     constexpr size_t max_name_length = 255;
 
-    const std::string carried =
-        name.substr(0, kind == broadcast_kind::device_interface ? max_name_length : 0);
+    const std::string carried = name.substr(0, kind == broadcast_kind::device_interface ? max_name_length : 0);
     for (const auto& queue : zrskf::living_queues()) {
         const std::scoped_lock lock(queue->mutex);
         queue->broadcasts.push_back({event_type, kind, carried});

@@ -23,8 +23,7 @@ account read_account(reader& in)
 
 application_record read_record(reader& in)
 {
-    const application_record record{
-        in.padded_text(name_size), {read_account(in), read_account(in)}, read_rights(in)};
+    const application_record record{in.padded_text(name_size), {read_account(in), read_account(in)}, read_rights(in)};
     require(in.be32() == 0 && !record.name.empty(), sw::bad_parameter);
     return record;
 }
@@ -88,12 +87,9 @@ reply get_extended_info(state& token, request& in)
 }
 
 constexpr command rows[] = {
-    {0x80, 0x20, 0, 0, form::data, create_application},
-    {0x80, 0x22, 0, 0, form::le, list_applications},
-    {0x80, 0x24, 0, 0, form::data, delete_application},
-    {0x80, 0x26, 0, 0, form::data_le, open_application, 10},
-    {0x80, 0x28, 0, 0, form::data, close_application},
-    {0xC0, 0x60, 0, 0, form::data_le, get_extended_info},
+    {0x80, 0x20, 0, 0, form::data, create_application}, {0x80, 0x22, 0, 0, form::le, list_applications},
+    {0x80, 0x24, 0, 0, form::data, delete_application}, {0x80, 0x26, 0, 0, form::data_le, open_application, 10},
+    {0x80, 0x28, 0, 0, form::data, close_application},  {0xC0, 0x60, 0, 0, form::data_le, get_extended_info},
     {0xC0, 0x62, 0, 0, form::data, update_application},
 };
 

@@ -50,8 +50,7 @@ big_number big_number::inverse(const big_number& modulus) const
     return result;
 }
 
-big_number big_number::apply(void (*operation)(gcry_mpi_t, gcry_mpi_t, gcry_mpi_t),
-                             const big_number& other) const
+big_number big_number::apply(void (*operation)(gcry_mpi_t, gcry_mpi_t, gcry_mpi_t), const big_number& other) const
 {
     big_number result;
     operation(result.get(), get(), other.get());

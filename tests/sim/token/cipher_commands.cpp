@@ -140,8 +140,7 @@ bytes run_high_speed(state& token, u32 algorithm, direction way, const bytes& da
     require(token.ram.session_keys.contains(token.ram.newest_key_id), sw::unknown_session_key);
     session_key& key = token.ram.session_keys.at(token.ram.newest_key_id);
     require(algorithm == key.algorithm.code, sw::bad_parameter);
-    if (!key.high_speed || key.high_speed->way() != way)
-        key.high_speed.emplace(key.algorithm, key.value, way);
+    if (!key.high_speed || key.high_speed->way() != way) key.high_speed.emplace(key.algorithm, key.value, way);
     return key.high_speed->run(data);
 }
 

@@ -66,8 +66,8 @@ reply get_container_info(state& token, request& in)
 {
     const container& box = read_named_container(token, in);
     const bool has_signing_pair = type_of(box.keys[signing]) != empty_container;
-    return join(bytes{type_of(box.keys[has_signing_pair ? signing : exchange])},
-                be32(bits_of(box.keys[signing])), be32(bits_of(box.keys[exchange])),
+    return join(bytes{type_of(box.keys[has_signing_pair ? signing : exchange])}, be32(bits_of(box.keys[signing])),
+                be32(bits_of(box.keys[exchange])),
                 bytes{!box.certificates[signing].empty(), !box.certificates[exchange].empty()});
 }
 

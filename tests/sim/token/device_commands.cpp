@@ -73,8 +73,8 @@ reply authenticate(state& token, request& in)
     require(!challenge.empty() && challenge.size() <= cryptogram.size(), sw::wrong_state);
 
     token.ram.device_authenticated = false;
-    token.device_key_tries.count(
-        cryptogram == sm4(direction::encrypt, token.device_key, zero_filled(challenge, cryptogram.size())));
+    token.device_key_tries.count(cryptogram ==
+                                 sm4(direction::encrypt, token.device_key, zero_filled(challenge, cryptogram.size())));
     token.ram.device_authenticated = true;
     return {};
 }

@@ -23,8 +23,7 @@ reply start(state& token, request& in)
 reply start_for_signer(state& token, request& in)
 {
     const token_options& options = token.options;
-    require(options.firmware_major != 1 || options.firmware_minor >= first_minor_version_with_z,
-            sw::not_supported);
+    require(options.firmware_major != 1 || options.firmware_minor >= first_minor_version_with_z, sw::not_supported);
     const sm2_public_key signer = read_sm2_public_key(in);
     token.ram.digest = digest_operation{hash_kind::sm3, signer.z_value(in.take(in.be32()))};
     return {};

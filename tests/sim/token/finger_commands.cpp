@@ -123,8 +123,7 @@ reply verify_listed(state& token, request& in)
     const bool listed = in.left() > 0;
     const bytes ids = listed ? in.take(in.byte()) : bytes();
     require(!listed || !ids.empty(), sw::wrong_length);
-    return log_in(token, in, holder,
-                  [&](u8 id, const finger&) { return !listed || std::ranges::count(ids, id) > 0; });
+    return log_in(token, in, holder, [&](u8 id, const finger&) { return !listed || std::ranges::count(ids, id) > 0; });
 }
 
 reply verify_for_container(state& token, request& in)
@@ -149,8 +148,8 @@ reply delete_finger(state& token, request& in)
 reply get_info(state& token, request& in)
 {
     const account& holder = read_application(token, in).accounts[in.p2];
-    bytes info = {finger_room, static_cast<u8>(holder.fingers.size()),
-                  static_cast<u8>(holder.finger_tries.limit), static_cast<u8>(holder.finger_tries.left)};
+    bytes info = {finger_room, static_cast<u8>(holder.fingers.size()), static_cast<u8>(holder.finger_tries.limit),
+                  static_cast<u8>(holder.finger_tries.left)};
     for (u8 id = 0; id < finger_room; ++id)
         info.push_back(holder.fingers.contains(id));
     return info;

@@ -73,8 +73,7 @@ reply set_pin(account& holder, const std::string& pin)
 
 reply replace_pin(state& token, request& in, account& authority, account& holder)
 {
-    return set_pin(holder,
-                   read_new_pin(in, pin_key(authority.pin), authority.pin_tries, take_challenge(token)));
+    return set_pin(holder, read_new_pin(in, pin_key(authority.pin), authority.pin_tries, take_challenge(token)));
 }
 
 // The forms with blocks that the host prepares: a challenge block, as for a verification, and the new PIN
@@ -120,8 +119,8 @@ reply unblock_pin_remotely(state& token, request& in)
     auto& [admin, user] = read_application(token, in).accounts;
     const bytes challenge = std::exchange(token.ram.remote_challenge, {});
     require(!challenge.empty(), sw::wrong_state);
-    return set_pin(user, read_new_pin(in, pin_key(admin.pin), admin.pin_tries, challenge,
-                                      token.options.remote_mac_always_padded));
+    return set_pin(
+        user, read_new_pin(in, pin_key(admin.pin), admin.pin_tries, challenge, token.options.remote_mac_always_padded));
 }
 
 // The key is the challenge itself and proves nothing, hence the login.

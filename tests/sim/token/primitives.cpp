@@ -135,8 +135,7 @@ cipher_algorithm::cipher_algorithm(u32 algorithm_code) : code(algorithm_code)
     throw refusal{sw::not_supported};
 }
 
-cipher_stream::cipher_stream(const cipher_algorithm& algorithm, const bytes& key, direction way,
-                             const bytes& iv)
+cipher_stream::cipher_stream(const cipher_algorithm& algorithm, const bytes& key, direction way, const bytes& iv)
     : algorithm_(algorithm), key_(key), way_(way), chain_(zero_filled(iv, algorithm.block_size))
 {
     require(key.size() == algorithm.key_size, sw::bad_data);

@@ -54,11 +54,11 @@ rsa_key_pair fresh_pair(std::size_t bits)
     gcry_sexp_t pair = nullptr;
     gcry_mpi_t p = nullptr;
     gcry_mpi_t q = nullptr;
-    const bool failed = gcry_sexp_build(&parameters, nullptr,
-                                        "(genkey (rsa (nbits %u) (rsa-use-e %u) (flags transient-key)))",
-                                        static_cast<unsigned>(bits), public_exponent) ||
-                        gcry_pk_genkey(&pair, parameters) ||
-                        gcry_sexp_extract_param(pair, "key-data!private-key", "pq", &p, &q, nullptr);
+    const bool failed =
+        gcry_sexp_build(&parameters, nullptr, "(genkey (rsa (nbits %u) (rsa-use-e %u) (flags transient-key)))",
+                        static_cast<unsigned>(bits), public_exponent) ||
+        gcry_pk_genkey(&pair, parameters) ||
+        gcry_sexp_extract_param(pair, "key-data!private-key", "pq", &p, &q, nullptr);
     gcry_sexp_release(parameters);
     gcry_sexp_release(pair);
     require(!failed, sw::internal_error);
@@ -80,8 +80,7 @@ bytes rsa_public_key::encrypt(const bytes& message) const
 bool rsa_public_key::verify(const bytes& message, const bytes& signature) const
 {
     require(signature.size() == modulus.size(), sw::wrong_length);
-    return signature < modulus &&
-           raw_public(signature) == pkcs1_block(signature_block, message, modulus.size());
+    return signature < modulus && raw_public(signature) == pkcs1_block(signature_block, message, modulus.size());
 }
 
 rsa_key_pair rsa_key_pair::generate(std::size_t bits, bool ready_made)

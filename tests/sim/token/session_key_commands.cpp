@@ -119,14 +119,10 @@ reply export_key_sm2(state& token, request& in)
 }
 
 constexpr command rows[] = {
-    {0x80, 0x5A, 0, 0, form::data_le, export_new_key_rsa},
-    {0x80, 0x5C, 0, 0, form::data_le, export_key_rsa},
-    {0x80, 0x78, 0, 0, form::data_le, export_new_key_sm2},
-    {0x80, 0x80, flag, 0, form::data_le, export_key_sm2},
-    {0x80, 0xA0, flag, 0, form::data_le, import_key},
-    {0x80, 0xC4, 0, 0, form::data, destroy_key},
-    {0xC0, 0x10, 0, 0, form::data_le, generate_key},
-    {0xC0, 0x12, 0, 0, form::data_le, load_key},
+    {0x80, 0x5A, 0, 0, form::data_le, export_new_key_rsa}, {0x80, 0x5C, 0, 0, form::data_le, export_key_rsa},
+    {0x80, 0x78, 0, 0, form::data_le, export_new_key_sm2}, {0x80, 0x80, flag, 0, form::data_le, export_key_sm2},
+    {0x80, 0xA0, flag, 0, form::data_le, import_key},      {0x80, 0xC4, 0, 0, form::data, destroy_key},
+    {0xC0, 0x10, 0, 0, form::data_le, generate_key},       {0xC0, 0x12, 0, 0, form::data_le, load_key},
     {0xC0, 0x12, 1, 0, form::data_le, load_key_from_file},
 };
 

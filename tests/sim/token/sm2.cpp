@@ -26,10 +26,7 @@ public:
     curve(const curve&) = delete;
     curve& operator=(const curve&) = delete;
 
-    big_number parameter(const char* name) const
-    {
-        return big_number(gcry_mpi_ec_get_mpi(name, context_, 1));
-    }
+    big_number parameter(const char* name) const { return big_number(gcry_mpi_ec_get_mpi(name, context_, 1)); }
     big_number order() const { return parameter("n"); }
     big_number random_scalar() const { return big_number(random_bytes(sm2_size)) % (order() - 2) + 1; }
     bytes base() const { return encode(own(gcry_mpi_ec_get_point("g", context_, 1))); }
@@ -53,8 +50,7 @@ private:
 
     curve_point decode(const bytes& xy) const
     {
-        curve_point point =
-            own(gcry_mpi_point_set(nullptr, x_of(xy).get(), y_of(xy).get(), big_number(1).get()));
+        curve_point point = own(gcry_mpi_point_set(nullptr, x_of(xy).get(), y_of(xy).get(), big_number(1).get()));
         require(gcry_mpi_ec_curve_point(point.get(), context_), sw::bad_data);
         return point;
     }
@@ -89,9 +85,8 @@ bytes check_value(const bytes& shared_point, const bytes& message)
 bytes sm2_public_key::z_value(const bytes& signer_id) const
 {
     const curve sm2;
-    return hash(hash_kind::sm3,
-                join(be16(8 * signer_id.size()), signer_id, sm2.parameter("a").to_bytes(sm2_size),
-                     sm2.parameter("b").to_bytes(sm2_size), sm2.base(), point));
+    return hash(hash_kind::sm3, join(be16(8 * signer_id.size()), signer_id, sm2.parameter("a").to_bytes(sm2_size),
+                                     sm2.parameter("b").to_bytes(sm2_size), sm2.base(), point));
 }
 
 bool sm2_public_key::verify(const bytes& digest, const bytes& signature) const

@@ -134,8 +134,7 @@ reply decrypt(state& token, request& in)
 reply generate_external_pair(state& token, request& in)
 {
     require_bits(in.be16());
-    return right_aligned(token.ram.external_pair.emplace<sm2_key_pair>(sm2_key_pair::generate()).secret,
-                         blob_field);
+    return right_aligned(token.ram.external_pair.emplace<sm2_key_pair>(sm2_key_pair::generate()).secret, blob_field);
 }
 
 reply export_external_public_key(state& token, request&)

@@ -52,8 +52,8 @@ const command& find_command(const apdu& sent, const token_options& options)
 {
     u16 status = sw::unknown_command;
     for (const command_table& table :
-         {device_commands, application_commands, pin_commands, container_commands, file_commands,
-          session_key_commands, cipher_commands, digest_commands, rsa_commands, sm2_commands,
+         {device_commands, application_commands, pin_commands, container_commands, file_commands, session_key_commands,
+          cipher_commands, digest_commands, rsa_commands, sm2_commands,
           options.fingerprint_reader ? finger_commands : command_table()}) {
         for (const command& row : table) {
             if (row.cla != sent.cla || row.ins != sent.ins) continue;
@@ -126,8 +126,7 @@ void smart_token::set_high_speed_mode(bool on)
     state_.ram.high_speed_mode = on;
 }
 
-std::optional<bytes> smart_token::high_speed_transfer(std::uint32_t algorithm, bool encrypt,
-                                                      const bytes& data)
+std::optional<bytes> smart_token::high_speed_transfer(std::uint32_t algorithm, bool encrypt, const bytes& data)
 {
     const std::lock_guard lock(mutex_);
     const std::optional<u32> stated = state_.options.high_speed_size;

@@ -28,8 +28,7 @@ public:
     bytes answer(const bytes& command) override;
     std::optional<std::uint32_t> high_speed_size() override;
     void set_high_speed_mode(bool on) override;
-    std::optional<bytes> high_speed_transfer(std::uint32_t algorithm, bool encrypt,
-                                             const bytes& data) override;
+    std::optional<bytes> high_speed_transfer(std::uint32_t algorithm, bool encrypt, const bytes& data) override;
     void power_off() override;
 
     // The fingerprint sensor, for any thread. `print` stands for a person's finger; each poll takes one

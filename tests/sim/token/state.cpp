@@ -29,8 +29,7 @@ void retry_counter::count(bool success)
 
 u32 application::security_state() const
 {
-    return (accounts[admin_pin].logged_in ? rights::admin : 0) |
-           (accounts[user_pin].logged_in ? rights::user : 0);
+    return (accounts[admin_pin].logged_in ? rights::admin : 0) | (accounts[user_pin].logged_in ? rights::user : 0);
 }
 
 void application::require_rights(u32 needed) const
@@ -61,11 +60,9 @@ file& application::file_named(std::string_view file_name)
 
 state::state(token_options chosen)
     : options(std::move(chosen)), label(options.label), serial_number(options.serial_number),
-      total_space(options.capacity), oem_area(options.oem_area_size, 0xFF),
-      device_key(to_bytes(options.device_key))
+      total_space(options.capacity), oem_area(options.oem_area_size, 0xFF), device_key(to_bytes(options.device_key))
 {
-    if (!options.oem_id.empty())
-        overwrite(oem_area, oem_id_offset, zero_filled(to_bytes(options.oem_id), oem_id_size));
+    if (!options.oem_id.empty()) overwrite(oem_area, oem_id_offset, zero_filled(to_bytes(options.oem_id), oem_id_size));
     erase_applications();
 }
 
@@ -76,8 +73,7 @@ void state::erase_applications()
         holder.pin_tries = {0}; // nobody logs in to it
 }
 
-application& state::add_application(const std::string& name, const std::string& admin,
-                                    const std::string& user)
+application& state::add_application(const std::string& name, const std::string& admin, const std::string& user)
 {
     applications.push_back({next_application_id_++, name, {account{admin, {}}, account{user, {}}}});
     add_container(applications.back(), std::string(hidden_name));

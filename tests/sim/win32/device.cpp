@@ -74,9 +74,7 @@ void complete(const pending_request& request)
 {
     const bool has_failed = request.result.trouble == fault::error;
     request.overlapped->InternalHigh = request.transfer_data(request.result);
-    request.overlapped->Internal = request.is_cancelled ? status_cancelled
-                                   : has_failed         ? status_unsuccessful
-                                                        : 0;
+    request.overlapped->Internal = request.is_cancelled ? status_cancelled : has_failed ? status_unsuccessful : 0;
     if (request.event) SetEvent(request.event);
 }
 
@@ -93,8 +91,7 @@ BOOL start(open_file& file, outcome result, DWORD* count, OVERLAPPED* overlapped
            std::function<DWORD(const outcome&)> transfer_data)
 {
     require(!file.pending, "a request is over before the next one starts");
-    if (!require(overlapped != nullptr, "a request has an overlapped block") ||
-        result.trouble == fault::refuse)
+    if (!require(overlapped != nullptr, "a request has an overlapped block") || result.trouble == fault::refuse)
         return fail_with(error_device_failure);
 
     pending_request request{overlapped, overlapped->hEvent, std::move(result), std::move(transfer_data)};
@@ -110,9 +107,9 @@ BOOL start(open_file& file, outcome result, DWORD* count, OVERLAPPED* overlapped
 
 bool is_well_formed(const SCSI_PASS_THROUGH_DIRECT& block)
 {
-    return block.Length == 44 && block.ScsiStatus == 0 && block.PathId == 0 && block.TargetId == 1 &&
-           block.Lun == 0 && block.CdbLength == cdb_size && block.SenseInfoLength == 32 &&
-           block.DataIn <= 1 && block.TimeOutValue == 120 && block.SenseInfoOffset == 48;
+    return block.Length == 44 && block.ScsiStatus == 0 && block.PathId == 0 && block.TargetId == 1 && block.Lun == 0 &&
+           block.CdbLength == cdb_size && block.SenseInfoLength == 32 && block.DataIn <= 1 &&
+           block.TimeOutValue == 120 && block.SenseInfoOffset == 48;
 }
 
 BOOL pass_through(open_file& file, SCSI_PASS_THROUGH_DIRECT& block, DWORD* count, OVERLAPPED* overlapped)
@@ -130,8 +127,8 @@ BOOL pass_through(open_file& file, SCSI_PASS_THROUGH_DIRECT& block, DWORD* count
     });
 }
 
-HANDLE WINAPI create_file(LPCSTR name, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security,
-                          DWORD disposition, DWORD flags, HANDLE model)
+HANDLE WINAPI create_file(LPCSTR name, DWORD access, DWORD sharing, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                          DWORD flags, HANDLE model)
 {
     const std::string_view path = name;
     if (path.ends_with("zr_log.log")) {
@@ -159,8 +156,8 @@ BOOL WINAPI write_file(HANDLE handle, LPCVOID buffer, DWORD size, DWORD* count, 
 {
     const auto file = file_of(handle);
     if (!file) return SIM_REAL(WriteFile)(handle, buffer, size, count, overlapped);
-    return start(*file, file->link->write_report({static_cast<const std::uint8_t*>(buffer), size}), count,
-                 overlapped, [size](const outcome& /*done*/) { return size; });
+    return start(*file, file->link->write_report({static_cast<const std::uint8_t*>(buffer), size}), count, overlapped,
+                 [size](const outcome& /*done*/) { return size; });
 }
 
 BOOL WINAPI read_file(HANDLE handle, LPVOID buffer, DWORD size, DWORD* count, OVERLAPPED* overlapped)
@@ -182,8 +179,7 @@ BOOL WINAPI device_io_control(HANDLE handle, DWORD code, LPVOID input, DWORD inp
 
     require(code == IOCTL_STORAGE_MCN_CONTROL && input_size == 4 && *static_cast<DWORD*>(input) == 1,
             "a control request is a pass-through block or turns media notification off");
-    return start(*file, file->link->media_control(), count, overlapped,
-                 [](const outcome& /*done*/) { return 0; });
+    return start(*file, file->link->media_control(), count, overlapped, [](const outcome& /*done*/) { return 0; });
 }
 
 DWORD WINAPI wait_for_object(HANDLE object, DWORD timeout_ms)

@@ -32,9 +32,8 @@ BOOL WINAPI enumerate_interfaces(HDEVINFO set, PSP_DEVINFO_DATA /*device*/, cons
     return TRUE;
 }
 
-BOOL WINAPI interface_detail(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA entry,
-                             PSP_DEVICE_INTERFACE_DETAIL_DATA_A detail, DWORD capacity, PDWORD needed,
-                             PSP_DEVINFO_DATA /*device*/)
+BOOL WINAPI interface_detail(HDEVINFO set, PSP_DEVICE_INTERFACE_DATA entry, PSP_DEVICE_INTERFACE_DETAIL_DATA_A detail,
+                             DWORD capacity, PDWORD needed, PSP_DEVINFO_DATA /*device*/)
 {
     constexpr size_t path_offset = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
 
@@ -55,8 +54,7 @@ BOOL WINAPI destroy_set(HDEVINFO set)
 
 HRESULT WINAPI is_protected_mode_process(BOOL* answer)
 {
-    if (const auto error = platform::take_refusal(system_call::protected_mode))
-        return static_cast<HRESULT>(*error);
+    if (const auto error = platform::take_refusal(system_call::protected_mode)) return static_cast<HRESULT>(*error);
     *answer = platform::is_protected_mode();
     return S_OK;
 }

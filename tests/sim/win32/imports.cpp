@@ -16,14 +16,12 @@ void** find_import(HMODULE module, const char* name)
 {
     const auto header_offset = static_cast<DWORD>(at<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
     const auto& directories = at<IMAGE_NT_HEADERS>(module, header_offset)->OptionalHeader.DataDirectory;
-    auto* library =
-        at<IMAGE_IMPORT_DESCRIPTOR>(module, directories[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
+    auto* library = at<IMAGE_IMPORT_DESCRIPTOR>(module, directories[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
     for (; library->Name != 0; ++library) {
         void** slot = at<void*>(module, library->FirstThunk);
         for (auto* entry = at<DWORD>(module, library->OriginalFirstThunk); *entry != 0; ++entry, ++slot) {
             if (IMAGE_SNAP_BY_ORDINAL(*entry)) continue;
-            if (std::strcmp(at<char>(module, *entry + offsetof(IMAGE_IMPORT_BY_NAME, Name)), name) == 0)
-                return slot;
+            if (std::strcmp(at<char>(module, *entry + offsetof(IMAGE_IMPORT_BY_NAME, Name)), name) == 0) return slot;
         }
     }
     return nullptr;

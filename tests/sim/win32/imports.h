@@ -18,17 +18,16 @@ void* replace_import(HMODULE module, const char* name, void* replacement);
 // The system's own function, whatever the importing module has been told.
 void* system_function(const char* name);
 
-#define SIM_REAL(function)                                                                                   \
-    [] {                                                                                                     \
-        static constinit std::atomic<void*> address;                                                         \
-        if (!address) address = ::sim::system_function(#function);                                           \
-        return reinterpret_cast<decltype(&::function)>(address.load());                                      \
+#define SIM_REAL(function)                                                                                             \
+    [] {                                                                                                               \
+        static constinit std::atomic<void*> address;                                                                   \
+        if (!address) address = ::sim::system_function(#function);                                                     \
+        return reinterpret_cast<decltype(&::function)>(address.load());                                                \
     }()
 
 // The cast makes the compiler check the replacement's signature and calling convention.
-#define SIM_REDIRECT(module, function, replacement)                                                          \
-    ::sim::replace_import(module, #function,                                                                 \
-                          reinterpret_cast<void*>(static_cast<decltype(&::function)>(replacement)))
+#define SIM_REDIRECT(module, function, replacement)                                                                    \
+    ::sim::replace_import(module, #function, reinterpret_cast<void*>(static_cast<decltype(&::function)>(replacement)))
 
 // Sets the last error and gives the value with which the call fails.
 template <class Result = BOOL>

@@ -24,9 +24,8 @@ std::wstring own_pipe_name()
 
 HANDLE new_instance()
 {
-    return CreateNamedPipeW(own_pipe_name().c_str(), PIPE_ACCESS_DUPLEX,
-                            PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE, PIPE_UNLIMITED_INSTANCES,
-                            pipe_capacity, pipe_capacity, 0, nullptr);
+    return CreateNamedPipeW(own_pipe_name().c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE,
+                            PIPE_UNLIMITED_INSTANCES, pipe_capacity, pipe_capacity, 0, nullptr);
 }
 
 void answer_client(HANDLE pipe)
@@ -57,8 +56,8 @@ void start_server()
     std::atexit([] { g_is_exiting = true; });
 }
 
-BOOL WINAPI call_named_pipe(LPCWSTR name, LPVOID message, DWORD size, LPVOID reply, DWORD capacity,
-                            DWORD* received, DWORD wait_ms)
+BOOL WINAPI call_named_pipe(LPCWSTR name, LPVOID message, DWORD size, LPVOID reply, DWORD capacity, DWORD* received,
+                            DWORD wait_ms)
 {
     static std::once_flag started;
 
@@ -66,8 +65,7 @@ BOOL WINAPI call_named_pipe(LPCWSTR name, LPVOID message, DWORD size, LPVOID rep
         return fail_with(ERROR_FILE_NOT_FOUND);
     std::call_once(started, start_server);
     g_wait_ms = wait_ms;
-    return SIM_REAL(CallNamedPipeW)(own_pipe_name().c_str(), message, size, reply, capacity, received,
-                                    wait_ms);
+    return SIM_REAL(CallNamedPipeW)(own_pipe_name().c_str(), message, size, reply, capacity, received, wait_ms);
 }
 
 } // namespace

@@ -59,8 +59,7 @@ HANDLE WINAPI open_mutex(DWORD access, BOOL inherit, LPCSTR name)
 
 HANDLE WINAPI create_mutex(LPSECURITY_ATTRIBUTES attributes, BOOL is_owned, LPCSTR name)
 {
-    if (const auto error = platform::take_refusal(system_call::create_mutex))
-        return fail_with<HANDLE>(*error);
+    if (const auto error = platform::take_refusal(system_call::create_mutex)) return fail_with<HANDLE>(*error);
     return SIM_REAL(CreateMutexA)(attributes, is_owned, name);
 }
 

@@ -55,17 +55,16 @@ HDEVNOTIFY WINAPI register_notification(HANDLE recipient, LPVOID filter, DWORD f
 
 BOOL WINAPI unregister_notification(HDEVNOTIFY handle)
 {
-    const size_t removed =
-        registrations()->remove_if([&](const registration& entry) { return &entry == handle; });
+    const size_t removed = registrations()->remove_if([&](const registration& entry) { return &entry == handle; });
     return require(removed == 1, "a notification is unregistered once");
 }
 
-HWND WINAPI create_window(DWORD extended_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y,
-                          int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID data)
+HWND WINAPI create_window(DWORD extended_style, LPCSTR class_name, LPCSTR title, DWORD style, int x, int y, int width,
+                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID data)
 {
     if (const auto error = platform::take_refusal(system_call::create_window)) return fail_with<HWND>(*error);
-    return SIM_REAL(CreateWindowExA)(extended_style, class_name, title, style, x, y, width, height, parent,
-                                     menu, instance, data);
+    return SIM_REAL(CreateWindowExA)(extended_style, class_name, title, style, x, y, width, height, parent, menu,
+                                     instance, data);
 }
 
 BOOL WINAPI get_message(LPMSG message, HWND window, UINT first, UINT last)

@@ -33,8 +33,7 @@ child_process::child_process(const child_program& program)
     STARTUPINFOW start{};
     start.cb = sizeof start;
     PROCESS_INFORMATION created{};
-    if (!CreateProcessW(path, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start,
-                        &created))
+    if (!CreateProcessW(path, command_line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &start, &created))
         throw std::runtime_error("cannot start a child process");
     CloseHandle(created.hThread);
     handle_ = created.hProcess;

@@ -78,8 +78,8 @@ struct os_device::state {
         copy_bytes(cdb, fields.Cdb);
 
         const io_result result = run(timeout_ms, [&](DWORD* count) {
-            return DeviceIoControl(handle(), IOCTL_SCSI_PASS_THROUGH_DIRECT, &request, sizeof request,
-                                   &request, sizeof request, count, &overlapped);
+            return DeviceIoControl(handle(), IOCTL_SCSI_PASS_THROUGH_DIRECT, &request, sizeof request, &request,
+                                   sizeof request, count, &overlapped);
         });
         return {result, fields.ScsiStatus, fields.DataTransferLength};
     }
@@ -98,8 +98,7 @@ u32 os_device::open(const std::string& path)
     state_->owner = handle_owner::library;
     state_->event.reset(CreateEventA(nullptr, FALSE, FALSE, nullptr));
     if (state_->event)
-        state_->file =
-            open_shared(path.c_str(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
+        state_->file = open_shared(path.c_str(), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING, FILE_FLAG_OVERLAPPED);
     if (is_open()) return 0;
 
     const DWORD error = GetLastError();
@@ -167,8 +166,8 @@ void os_device::disable_media_change_notification(u32 timeout_ms)
 {
     DWORD disable = 1;
     state_->run(timeout_ms, [&](DWORD* count) {
-        return DeviceIoControl(state_->handle(), IOCTL_STORAGE_MCN_CONTROL, &disable, sizeof disable, nullptr,
-                               0, count, &state_->overlapped);
+        return DeviceIoControl(state_->handle(), IOCTL_STORAGE_MCN_CONTROL, &disable, sizeof disable, nullptr, 0, count,
+                               &state_->overlapped);
     });
 }
 

@@ -29,10 +29,8 @@ std::optional<std::string> interface_path(HDEVINFO set, SP_DEVICE_INTERFACE_DATA
     auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(block.data());
     detail->cbSize = sizeof *detail;
     DWORD needed = 0;
-    if (!SetupDiGetDeviceInterfaceDetailA(set, &entry, detail, block_size, &needed, nullptr))
-        return std::nullopt;
-    return std::string(
-        text_in(byte_view(block).subspan(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath))));
+    if (!SetupDiGetDeviceInterfaceDetailA(set, &entry, detail, block_size, &needed, nullptr)) return std::nullopt;
+    return std::string(text_in(byte_view(block).subspan(offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath))));
 }
 
 } // namespace

@@ -25,8 +25,7 @@ protected_mode_answer os_query_protected_mode()
 std::optional<size_t> os_call_named_pipe(const wchar_t* name, byte_span message, u32 wait_ms)
 {
     DWORD received = 0;
-    if (!CallNamedPipeW(name, message.data(), message.size(), message.data(), message.size(), &received,
-                        wait_ms))
+    if (!CallNamedPipeW(name, message.data(), message.size(), message.data(), message.size(), &received, wait_ms))
         return std::nullopt;
     return received;
 }

@@ -83,8 +83,7 @@ std::string os_executable_name()
 void os_append_to_file(const char* path, std::string_view bytes)
 {
     // Locking needs the right to read.
-    const os_handle file =
-        open_shared(path, FILE_APPEND_DATA | FILE_READ_DATA, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    const os_handle file = open_shared(path, FILE_APPEND_DATA | FILE_READ_DATA, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL);
     if (!file) return;
 
     wait_for_turn_to_append(file.get());

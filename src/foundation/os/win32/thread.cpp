@@ -29,8 +29,7 @@ std::unique_ptr<os_thread> os_thread_create(os_thread::routine run, void* contex
     thread->run = run;
     thread->context = context;
     thread->stop_event.reset(CreateEventA(nullptr, FALSE, FALSE, event_name));
-    if (thread->stop_event)
-        thread->handle.reset(CreateThread(nullptr, 0, thread_main, thread.get(), 0, nullptr));
+    if (thread->stop_event) thread->handle.reset(CreateThread(nullptr, 0, thread_main, thread.get(), 0, nullptr));
     if (!thread->handle) return nullptr;
     return thread;
 }
@@ -48,8 +47,7 @@ u32 os_thread_stop(os_thread& thread)
         Sleep(stop_poll_ms);
 
     const DWORD code = exit_code(thread);
-    if (code == STILL_ACTIVE && TerminateThread(thread.handle.get(), code))
-        os_wait(thread.handle, wait_forever);
+    if (code == STILL_ACTIVE && TerminateThread(thread.handle.get(), code)) os_wait(thread.handle, wait_forever);
     thread.stop_event.reset();
     thread.handle.reset();
     return code;

@@ -26,8 +26,7 @@ LRESULT CALLBACK dev_event_wnd_proc(HWND window, UINT message, WPARAM event_type
     if (message == WM_DEVICECHANGE && data != 0) {
         const auto handler = reinterpret_cast<broadcast_handler>(GetWindowLongPtrA(window, GWLP_USERDATA));
         try {
-            const u32 posted =
-                handler(read_broadcast(event_type, *reinterpret_cast<DEV_BROADCAST_HDR*>(data)));
+            const u32 posted = handler(read_broadcast(event_type, *reinterpret_cast<DEV_BROADCAST_HDR*>(data)));
             if (posted != 0) PostMessageA(window, posted, 0, 0);
         } catch (const std::exception&) {
             // No exception may travel through the window manager; the broadcast is lost.
