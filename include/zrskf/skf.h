@@ -668,7 +668,7 @@ ULONG DEVAPI SKF_DigestUpdate(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen)
 ULONG DEVAPI SKF_DigestUpdate_Display(HANDLE hHash, const BYTE* pbData, ULONG ulDataLen);
 ULONG DEVAPI SKF_DigestFinal(HANDLE hHash, BYTE* pHashData, ULONG* pulHashLen);
 
-/* Adds a file of the application, from the offset to its end. */
+/* Adds a file of the application, from the offset to its end. It has at most 65535 bytes. */
 ULONG DEVAPI SKF_DigestFile(HANDLE hHash, HAPPLICATION hApplication, const char* szFileName, ULONG ulOffset,
                             ULONG ulReserved);
 
@@ -682,8 +682,8 @@ ULONG DEVAPI SKF_MacFinal(HANDLE hMac, BYTE* pbMacData, ULONG* pulMacDataLen);
 
 /* ---- RSA ---- */
 
-/* Keys have at most 2048 bits. Asking for an output's length runs the operation, unless noted: 256 bytes
- * always do. */
+/* Keys have at most 2048 bits. Asking for an output's length runs the operation, unless noted: 256 bytes of room are
+ * always enough. */
 
 /* Login. The first makes the signing key pair, of 1024 or 2048 bits. Zero the blob first. */
 ULONG DEVAPI SKF_GenRSAKeyPair(HCONTAINER hContainer, ULONG ulBitsLen, RSAPUBLICKEYBLOB* pBlob);
@@ -699,7 +699,7 @@ ULONG DEVAPI SKF_ExportPublicKey(HCONTAINER hContainer, BOOL bSignFlag, BYTE* pb
  * key. The form follows from the arguments, in this order:
  * - algorithm 0 and no wrapped key: a plain RSAPRIVATEKEYBLOB;
  * - SGD_3DES112_CBC or SGD_3DES168_CBC: the BJCA form;
- * - 1168 bytes of data (for a 16-byte key): the standard's form, which gives SAR_EX_NOT_LOGGED_IN without
+ * - 1168 bytes of data: the standard's form, which gives SAR_EX_NOT_LOGGED_IN without
  *   login;
  * - anything else: a DER key, as SKF_ImportRSAKeyPairDER takes it. */
 ULONG DEVAPI SKF_ImportRSAKeyPair(HCONTAINER hContainer, ULONG ulSymAlgId, const BYTE* pbWrappedKey,

@@ -106,9 +106,8 @@ ULONG verification_step(const char* name, HAPPLICATION application, ULONG pin_ty
         if (!value || !retry_count) return SAR_INVALIDPARAMERR;
 
         u32 answered = 0;
-        if (const ULONG error =
-                verification_error(finger.send(at, low_byte(pin_type), finger_phase::step, answered), *retry_count))
-            return error;
+        const exec_result step = finger.send(at, low_byte(pin_type), finger_phase::step, answered);
+        if (const ULONG error = verification_error(step, *retry_count)) return error;
         at.app.mark_verified(pin_type);
         *value = answered;
         return SAR_OK;
@@ -198,9 +197,8 @@ ULONG DEVAPI SKF_TestFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* p
         if (!pulValue) return SAR_INVALIDPARAMERR;
 
         u32 value = 0;
-        if (const ULONG error =
-                error_of(any_finger{finger_mode::test}.send(at, low_byte(ulPINType), finger_phase::step, value)))
-            return error;
+        const exec_result step = any_finger{finger_mode::test}.send(at, low_byte(ulPINType), finger_phase::step, value);
+        if (const ULONG error = error_of(step)) return error;
         *pulValue = value;
         return SAR_OK;
     });

@@ -87,9 +87,9 @@ ULONG DEVAPI SKF_GetFingerInfo(HAPPLICATION hApplication, ULONG ulPINType, ULONG
 
         std::array<u8, 4> values{};
         answer_buffer map(max_presence_map_size);
-        if (const ULONG error =
-                error_of(app_get_finger_print_info(at.transport(), at.app.id(), low_byte(ulPINType), values, map)))
-            return error;
+        const exec_result step =
+            app_get_finger_print_info(at.transport(), at.app.id(), low_byte(ulPINType), values, map);
+        if (const ULONG error = error_of(step)) return error;
         if (const ULONG error = check_room(map.size(), *pulMapLen)) return error;
 
         *pulValue1 = values[0];
@@ -124,9 +124,9 @@ ULONG DEVAPI SKF_GetFingerDescriptor(HAPPLICATION hApplication, ULONG ulPINType,
         if (!pbDescriptor || !szContainerName || !pbFlag) return SAR_INVALIDPARAMERR;
 
         finger_binding binding;
-        if (const ULONG error = error_of(app_get_finger_descriptor(at.transport(), at.app.id(), low_byte(ulPINType),
-                                                                   low_byte(ulFingerId), binding)))
-            return error;
+        const exec_result step =
+            app_get_finger_descriptor(at.transport(), at.app.id(), low_byte(ulPINType), low_byte(ulFingerId), binding);
+        if (const ULONG error = error_of(step)) return error;
         write_output(binding.descriptor, pbDescriptor);
         *pbFlag = binding.flag;
         return write_container_name(at, binding, szContainerName);
@@ -142,10 +142,9 @@ ULONG DEVAPI SKF_QueryFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* 
 
         u32 value = 0;
         finger_binding binding;
-        if (const ULONG error =
-                error_of(app_verify_finger_print(at.transport(), at.app.id(), low_byte(ulPINType), finger_phase::step,
-                                                 finger_mode::query, value, binding)))
-            return error;
+        const exec_result step = app_verify_finger_print(at.transport(), at.app.id(), low_byte(ulPINType),
+                                                         finger_phase::step, finger_mode::query, value, binding);
+        if (const ULONG error = error_of(step)) return error;
         write_output(binding.descriptor, pbDescriptor);
         if (const ULONG error = write_container_name(at, binding, szContainerName)) return error;
         *pulValue = value;

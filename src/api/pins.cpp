@@ -47,9 +47,8 @@ ULONG log_in(const app_ref& at, ULONG type, std::string_view pin, ULONG& retry_c
 {
     pin_challenge challenge;
     if (const ULONG error = fetch_challenge(at, challenge)) return error;
-    if (const ULONG error =
-            decode(app_verify_pin(at.transport(), challenge, low_byte(type), at.app.id(), pin), retry_count))
-        return error;
+    const exec_result step = app_verify_pin(at.transport(), challenge, low_byte(type), at.app.id(), pin);
+    if (const ULONG error = decode(step, retry_count)) return error;
     at.app.mark_verified(type);
     return SAR_OK;
 }

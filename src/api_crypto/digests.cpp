@@ -49,9 +49,8 @@ ULONG start_on_token(const dev_ref& at, const digest_request& request, bool with
     }
 
     const u32 hash = skf_hash_alg_to_token(request.algorithm);
-    if (const ULONG error =
-            error_of(app_digest_init(at.transport(), low_byte(hash), key_record, request.id_bytes(), display)))
-        return error;
+    const exec_result step = app_digest_init(at.transport(), low_byte(hash), key_record, request.id_bytes(), display);
+    if (const ULONG error = error_of(step)) return error;
     *request.handle = to_handle(at.dev.add_digest(hash));
     return SAR_OK;
 }
@@ -197,9 +196,9 @@ ULONG DEVAPI SKF_DigestFile(HANDLE hHash, HAPPLICATION hApplication, const char*
         size_t offset = ulOffset;
         do {
             const size_t length = std::min(file.size - offset, get_max_data_len());
-            if (const ULONG error = error_of(app_digest_file_update(
-                    at.transport(), at.app.id(), szFileName, static_cast<u16>(offset), static_cast<u16>(length))))
-                return error;
+            const exec_result step = app_digest_file_update(at.transport(), at.app.id(), szFileName,
+                                                            static_cast<u16>(offset), static_cast<u16>(length));
+            if (const ULONG error = error_of(step)) return error;
             offset += length;
         } while (offset < file.size);
         return SAR_OK;

@@ -77,9 +77,8 @@ ULONG DEVAPI SKF_GenExtRSAKey(DEVHANDLE hDev, ULONG ulBitsLen, RSAPRIVATEKEYBLOB
         // The two answers are the two parts of the blob as they stand, but for a big-endian BitLen.
         answer_buffer private_part(max_answer_size);
         answer_buffer public_part(max_key_answer);
-        if (const ULONG error =
-                error_of(app_gen_ext_rsa_key_pair(at.transport(), static_cast<u16>(ulBitsLen), private_part)))
-            return error;
+        const exec_result step = app_gen_ext_rsa_key_pair(at.transport(), static_cast<u16>(ulBitsLen), private_part);
+        if (const ULONG error = error_of(step)) return error;
         if (const ULONG error = error_of(app_export_ext_rsa_pub_key(at.transport(), public_part))) return error;
 
         const u32 bits = byte_reader(public_part.view()).skip(offsetof(RSAPUBLICKEYBLOB, BitLen)).u32();
@@ -142,9 +141,8 @@ ULONG DEVAPI SKF_ExportPublicKey(HCONTAINER hContainer, BOOL bSignFlag, BYTE* pb
         if (!pulBlobLen) return SAR_INVALIDPARAMERR;
 
         answer_buffer key(max_key_answer);
-        if (const ULONG error =
-                error_of(app_export_public_key(at.transport(), at.container(), low_byte(bSignFlag), key)))
-            return error;
+        const exec_result step = app_export_public_key(at.transport(), at.container(), low_byte(bSignFlag), key);
+        if (const ULONG error = error_of(step)) return error;
         return deliver_public_key(key.view(), pbBlob, *pulBlobLen);
     });
     return call.leave_with(result, "leave SKF_ExportPublicKey(), ret=%08x, pulBlobLen=%ld", result,

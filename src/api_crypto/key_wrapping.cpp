@@ -112,9 +112,8 @@ ULONG DEVAPI SKF_ImportSessionKeyEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG
 
         const u32 code = skf_sym_alg_to_internal(ulAlgId);
         u32 key_id = 0;
-        if (const ULONG error =
-                error_of(app_import_session_key(at.transport(), at.container(), bSignFlag, code, *data, key_id)))
-            return error;
+        const exec_result step = app_import_session_key(at.transport(), at.container(), bSignFlag, code, *data, key_id);
+        if (const ULONG error = error_of(step)) return error;
         *phKey = to_handle(at.cont.add_key(key_id, code));
         return SAR_OK;
     });

@@ -111,9 +111,8 @@ ULONG decrypt_by_commands(const key_ref& at, byte_view encrypted, answer_buffer&
     gm_sc_block_buffer& pending = at.key.block_buffer();
     pending.append(encrypted);
     while (const size_t size = at.key.next_decrypt_chunk()) {
-        if (const ULONG error =
-                error_of(app_decrypt_update(at.transport(), at.address(), pending.data().first(size), plain)))
-            return error;
+        const exec_result step = app_decrypt_update(at.transport(), at.address(), pending.data().first(size), plain);
+        if (const ULONG error = error_of(step)) return error;
         pending.consume(size);
     }
     return error_of(app_decrypt_final(at.transport(), at.address(), pending.data(), plain));
@@ -122,15 +121,15 @@ ULONG decrypt_by_commands(const key_ref& at, byte_view encrypted, answer_buffer&
 ULONG unwrap_by_commands(const cont_ref& at, const wrapped_key_pair& input, answer_buffer& der)
 {
     answer_buffer value(sizeof session_key_value::bytes);
-    if (const ULONG error = error_of(app_rsa_decrypt(at.transport(), at.container(), signing_key,
-                                                     {input.wrapped_key, input.wrapped_key_size}, value)))
-        return error;
+    const exec_result unwrapped = app_rsa_decrypt(at.transport(), at.container(), signing_key,
+                                                  {input.wrapped_key, input.wrapped_key_size}, value);
+    if (const ULONG error = error_of(unwrapped)) return error;
 
     const u32 code = skf_sym_alg_to_internal(input.algorithm);
     u32 key_id = 0;
-    if (const ULONG error = error_of(app_set_session_key_2(
-            at.transport(), at.container(), code, first_at_most(value.view(), skf_alg_key_length(code)), key_id)))
-        return error;
+    const exec_result loaded = app_set_session_key_2(at.transport(), at.container(), code,
+                                                     first_at_most(value.view(), skf_alg_key_length(code)), key_id);
+    if (const ULONG error = error_of(loaded)) return error;
 
     gm_sc_key key(key_id, code);
     const ULONG result = guarded([&] {

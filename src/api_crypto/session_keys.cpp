@@ -150,9 +150,9 @@ ULONG DEVAPI SKF_SetSessionKeyFromFile(HAPPLICATION hApplication, const char* sz
         if (!code) return SAR_INVALIDPARAMERR;
 
         u32 key_id = 0;
-        if (const ULONG error = error_of(app_set_session_key_from_file(at.transport(), {at.app.id(), cont->id()}, *code,
-                                                                       szFileName, wFileValue, key_id)))
-            return error;
+        const exec_result step = app_set_session_key_from_file(at.transport(), {at.app.id(), cont->id()}, *code,
+                                                               szFileName, wFileValue, key_id);
+        if (const ULONG error = error_of(step)) return error;
         *phKey = to_handle(cont->add_key(key_id, *code));
         return SAR_OK;
     });

@@ -202,9 +202,9 @@ ULONG DEVAPI SKF_ExtECCEncrypt(DEVHANDLE hDev, const ECCPUBLICKEYBLOB* pECCPubKe
 
         *pCipherText = {};
         answer_buffer record(std::min<size_t>(ulPlainTextLen, max_answer_size) + answer_overhead);
-        if (const ULONG error = error_of(app_ex_ecc_encrypt(at.transport(), ecc_pubkey_record(*pECCPubKeyBlob),
-                                                            {pbPlainText, ulPlainTextLen}, record)))
-            return error;
+        const exec_result step = app_ex_ecc_encrypt(at.transport(), ecc_pubkey_record(*pECCPubKeyBlob),
+                                                    {pbPlainText, ulPlainTextLen}, record);
+        if (const ULONG error = error_of(step)) return error;
         if (ecccipherblob_from_token(record.view(), ulPlainTextLen, *pCipherText) &&
             pCipherText->CipherLen == ulPlainTextLen)
             return SAR_OK;

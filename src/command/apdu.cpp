@@ -55,7 +55,10 @@ byte_writer start_encoding(const apdu& command, std::optional<size_t> length)
 {
     byte_writer bytes;
     bytes.u8(command.cla).u8(command.ins).u8(command.p1).u8(command.p2);
-    if (length) is_extended(command.cse) ? bytes.u8(0).u16(*length) : bytes.u8(*length);
+    if (length && is_extended(command.cse))
+        bytes.u8(0).u16(*length);
+    else if (length)
+        bytes.u8(*length);
     return bytes;
 }
 

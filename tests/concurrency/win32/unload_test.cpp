@@ -66,6 +66,52 @@ HWND event_window(DWORD thread)
     return FindWindowA(nullptr, ("gmwindowrx4200_" + std::to_string(thread)).c_str());
 }
 
+using fresh_library = bus_test;
+
+TEST_F(fresh_library, closes_its_devices_when_unloaded_with_handles_open)
+{
+    for (const transport kind : sim::all_transports) {
+        SCOPED_TRACE(sim::name_of(kind));
+        const auto token = std::make_shared<sim::smart_token>(sim::token_options{.name = "KEY"});
+        sim::device& device = sim::plug(kind, token);
+        std::optional<loaded_library> library(std::in_place);
+
+        DEVHANDLE dev = nullptr;
+        HANDLE key = nullptr;
+        EXPECT_EQ(CALL(*library, SKF_ConnectDev)("KEY", &dev), SAR_OK);
+        EXPECT_EQ(CALL(*library, SKF_SetSymmKey)(dev, bytes(16).data(), SGD_SM4_ECB, &key), SAR_OK);
+        device.clear_records();
+        library.reset();
+        EXPECT_EQ(device.open_handles(), 0);
+        EXPECT_TRUE(device.commands().empty());
+        sim::reset();
+    }
+}
+
+TEST_F(fresh_library, notes_the_attached_tokens_in_its_first_wait_and_leaves_no_window)
+{
+    sim::device& device =
+        sim::plug(transport::hid, std::make_shared<sim::smart_token>(sim::token_options{.name = "KEY"}));
+    std::optional<loaded_library> library(std::in_place);
+    EXPECT_EQ(device.open_handles(), 0);
+
+    const auto removal = std::async(std::launch::async, [&] {
+        EXPECT_TRUE(eventually(sim::is_listening));
+        device.unplug();
+    });
+    char names[8] = {};
+    ULONG size = sizeof names;
+    ULONG event = 0;
+    EXPECT_EQ(CALL(*library, SKF_WaitForDevEvent)(names, &size, &event), SAR_OK);
+    EXPECT_EQ(event, 2u);
+    EXPECT_STREQ(names, "KEY");
+
+    const std::string window_class = sim::windows().at(0);
+    EXPECT_NE(FindWindowA(window_class.c_str(), nullptr), nullptr);
+    library.reset();
+    EXPECT_EQ(FindWindowA(window_class.c_str(), nullptr), nullptr);
+}
+
 class unloading : public bus_test {
 protected:
     unloading()
