@@ -33,12 +33,12 @@ struct thread_slot {
 
 } // namespace
 
-int pthread_once(pthread_once_t* state, void (*initialise)())
+int pthread_once(pthread_once_t* once_flag, void (*function)())
 {
-    auto* const once = reinterpret_cast<INIT_ONCE*>(state);
+    auto* const once = reinterpret_cast<INIT_ONCE*>(once_flag);
     BOOL is_first = FALSE;
     if (InitOnceBeginInitialize(once, 0, &is_first, nullptr) && is_first) {
-        initialise();
+        function();
         InitOnceComplete(once, 0, nullptr);
     }
     return 0;
