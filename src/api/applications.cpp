@@ -121,7 +121,7 @@ ULONG DEVAPI SKF_CloseApplication(HAPPLICATION hApplication)
     api_call call("SKF_CloseApplication", " hApplication = %x", hApplication);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
         if (const ULONG error = error_of(app_close_application(at.transport(), at.app.id()))) return error;
-        at.dev.apps().remove(at.app);
+        at.dev.remove_app(at.app);
         return SAR_OK;
     });
 }
@@ -141,7 +141,7 @@ ULONG DEVAPI SKF_DeleteApplication(DEVHANDLE hDev, const char* szAppName)
         if (info.has_fingerprint_reader())
             if (const ULONG error = delete_fingers(at.transport(), szAppName)) return error;
         if (const ULONG error = error_of(app_delete_application(at.transport(), szAppName))) return error;
-        at.dev.apps().remove_by_name(szAppName);
+        at.dev.remove_apps_by_name(szAppName);
         return SAR_OK;
     });
 }

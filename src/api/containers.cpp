@@ -58,7 +58,7 @@ ULONG DEVAPI SKF_CloseContainer(HCONTAINER hContainer)
     api_call call("SKF_CloseContainer", " hContainer = %x", hContainer);
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (const ULONG error = error_of(app_close_container(at.transport(), at.container()))) return error;
-        at.app.containers().remove(at.cont);
+        at.app.remove_container(at.cont);
         return SAR_OK;
     });
 }
@@ -72,7 +72,7 @@ ULONG DEVAPI SKF_DeleteContainer(HAPPLICATION hApplication, const char* szContai
 
         if (const ULONG error = error_of(app_delete_container(at.transport(), at.app.id(), szContainerName)))
             return error;
-        at.app.containers().remove_by_name(szContainerName);
+        at.app.remove_containers_by_name(szContainerName);
         return SAR_OK;
     });
 }

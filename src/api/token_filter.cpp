@@ -50,6 +50,11 @@ private:
 constinit shared_text<1023> g_dev_filter("rx4200,vid_3a7d&pid_c41e,vid_3a7d&pid_b29f");
 constinit shared_text<63> g_szOEMID("rx4200");
 
+std::vector<std::string_view> app_split_oem_list(std::string_view list)
+{
+    return split_tokens(list, ',', max_oem_ids);
+}
+
 } // namespace
 
 std::string current_dev_filter()
@@ -73,7 +78,7 @@ exec_result read_oem_id(device_handle dev, std::string& id)
 
 bool is_admitted(std::string_view oem_id, std::string_view list)
 {
-    return oem_id.empty() || list == "*" || std::ranges::count(split_tokens(list, ',', max_oem_ids), oem_id) != 0;
+    return oem_id.empty() || list == "*" || std::ranges::count(app_split_oem_list(list), oem_id) != 0;
 }
 
 void turn_away(device_handle dev, std::string_view oem_id, std::string_view list)

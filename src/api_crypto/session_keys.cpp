@@ -26,7 +26,7 @@ std::optional<u32> supported_code(ULONG identifier)
 // Both open the object on first use, and leave it in the tree for the next.
 ULONG hidden_application(const dev_ref& at, gm_sc_app*& app)
 {
-    app = at.dev.apps().find_by_name(symm_key_app_name);
+    app = at.dev.find_app_by_name(symm_key_app_name);
     if (app) return SAR_OK;
 
     app_record record;
@@ -37,7 +37,7 @@ ULONG hidden_application(const dev_ref& at, gm_sc_app*& app)
 
 ULONG hidden_container(const app_ref& at, gm_sc_cont*& cont)
 {
-    cont = at.app.containers().find_by_name(symm_key_app_name);
+    cont = at.app.find_container_by_name(symm_key_app_name);
     if (cont) return SAR_OK;
 
     u16 id = 0;
@@ -78,7 +78,7 @@ exec_result destroy_first_key(gm_sc_dev& dev)
     if (!first) return exec_result::done;
 
     const exec_result result = app_destroy_session_key(first->transport(), first->address());
-    if (result == exec_result::done) first->cont.keys().remove(first->key);
+    if (result == exec_result::done) first->cont.remove_key(first->key);
     return result;
 }
 
@@ -181,18 +181,18 @@ ULONG DEVAPI SKF_CloseHandle(HANDLE hHandle)
         if (!hHandle) return call.leave_silently(SAR_INVALIDHANDLEERR);
 
         if (const auto at = find_digest(hHandle)) {
-            at->dev.digests().remove(at->digest);
+            at->dev.remove_digest(at->digest);
             return call.leave_with(SAR_OK, "leave SKF_CloseHandle(): pdigest");
         }
         if (const auto at = find_mac(hHandle)) {
             app_destroy_session_key(at->transport(), at->address());
-            at->cont.macs().remove(at->mac);
+            at->cont.remove_mac(at->mac);
             return call.leave_with(SAR_OK, "leave SKF_CloseHandle(): pmac");
         }
         if (const auto at = find_key(hHandle)) {
             app_destroy_session_key(at->transport(), at->address());
             zr_logger::log("leave SKF_CloseHandle(): IsAgre");
-            at->cont.keys().remove(at->key);
+            at->cont.remove_key(at->key);
             return call.leave_with(SAR_OK, "leave SKF_CloseHandle(): pkey");
         }
         return SAR_INVALIDHANDLEERR;

@@ -29,8 +29,7 @@ exec_result app_create_finger_print_record(device_handle dev, u16 app_id, u8 p1,
 exec_result app_enroll_finger_print(device_handle dev, u16 app_id, u8 pin_type, finger_phase phase, u8 finger_id);
 exec_result app_enroll_verify_cancel(device_handle dev);
 
-// Any enrolled finger, one of a list, or one that is bound to a container's key. Only a query fills the
-// binding.
+// Any enrolled finger, one of a list, or one that is bound to a container's key. Only a query fills the binding.
 exec_result app_verify_finger_print(device_handle dev, u16 app_id, u8 pin_type, finger_phase phase, finger_mode mode,
                                     u32& value, finger_binding& binding);
 exec_result app_verify_finger_print_ex1(device_handle dev, u16 app_id, u8 pin_type, finger_phase phase,

@@ -18,7 +18,7 @@ constexpr u8 answer_marker = 0xAA;
 
 } // namespace
 
-struct device_hid::answer_frame {
+struct device_hid::dev_frame {
     secure_bytes bytes;
     bool has_marker = false;
     size_t stated_length = 0;
@@ -63,7 +63,7 @@ transport_code device_hid::send(byte_view apdu)
 
 transport_code device_hid::receive(byte_span answer, size_t& length)
 {
-    answer_frame frame;
+    dev_frame frame;
     if (const transport_code failure = read_answer(frame)) return failure;
 
     byte_reader payload(frame.payload);
@@ -81,7 +81,7 @@ transport_code device_hid::send_raw(const vendor_block& block, byte_view data)
 
 transport_code device_hid::receive_raw(const vendor_block& /*block*/, byte_span data, size_t& length)
 {
-    answer_frame frame;
+    dev_frame frame;
     if (const transport_code failure = read_answer(frame)) return failure;
     if (!data.data()) {
         length = 0;
@@ -99,7 +99,7 @@ u32 device_hid::report_timeout()
     return get_timeout();
 }
 
-transport_code device_hid::read_answer(answer_frame& frame)
+transport_code device_hid::read_answer(dev_frame& frame)
 {
     const u64 deadline = os_tick_count() + std::max(get_timeout(), min_answer_timeout_ms);
 

@@ -9,8 +9,7 @@ namespace zrskf {
 
 constexpr size_t dev_frame_size = 1092;
 
-// What the HID transports share: the frames around commands and answers. They differ in how a frame
-// travels in reports.
+// What the HID transports share: the frames around commands and answers. They differ in how a frame travels in reports.
 class device_hid : public device_base {
 public:
     // The failures of receive and receive_raw.
@@ -43,9 +42,9 @@ protected:
     os_device& device() { return device_; }
 
 private:
-    struct answer_frame;
+    struct dev_frame;
 
-    transport_code read_answer(answer_frame& frame);
+    transport_code read_answer(dev_frame& frame);
 
     os_device device_;
     u8& sequence_;

@@ -12,8 +12,7 @@ struct rescan_counts {
     size_t added = 0;
 };
 
-// The process's list of device objects: one for each token path, kept across rescans. It relies on the
-// API mutex.
+// The process's list of device objects: one for each token path, kept across rescans. It relies on the API mutex.
 class device_manager {
 public:
     using device_list = zr_node_list<std::unique_ptr<device_base>>;

@@ -42,6 +42,10 @@ public:
         return containers_.add(std::make_unique<gm_sc_cont>(cont_id, name));
     }
 
+    gm_sc_cont* find_container_by_name(std::string_view name) const { return containers_.find_by_name(name); }
+    void remove_container(const gm_sc_cont& cont) { containers_.remove(cont); }
+    void remove_containers_by_name(std::string_view name) { containers_.remove_by_name(name); }
+
 private:
     app_record record_;
     std::string name_;

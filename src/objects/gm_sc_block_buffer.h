@@ -4,8 +4,7 @@
 
 namespace zrskf {
 
-// Collects the input of a cipher operation and hands it out in chunks of whole blocks. It is wiped when
-// released.
+// Collects the input of a cipher operation and hands it out in chunks of whole blocks. It is wiped when released.
 class gm_sc_block_buffer {
 public:
     explicit gm_sc_block_buffer(size_t max_chunk) : max_chunk_(max_chunk) {}

@@ -21,6 +21,9 @@ public:
     gm_sc_key& add_key(u32 key_id, u32 alg_id) { return keys_.add(std::make_unique<gm_sc_key>(key_id, alg_id)); }
     gm_sc_mac& add_mac(u32 key_id) { return macs_.add(std::make_unique<gm_sc_mac>(key_id)); }
 
+    void remove_key(const gm_sc_key& key) { keys_.remove(key); }
+    void remove_mac(const gm_sc_mac& mac) { macs_.remove(mac); }
+
     void clear_keys()
     {
         keys_.delete_all();

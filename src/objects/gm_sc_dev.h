@@ -40,9 +40,14 @@ public:
     bool use_high_speed() const { return hs_data_size_ > max_data_len_ && hs_chunk_size() != 0; }
 
     gm_sc_list<gm_sc_app>& apps() { return apps_; }
-    gm_sc_list<gm_sc_digest>& digests() { return digests_; }
     gm_sc_app& add_app(const app_record& record, std::string_view name);
+    gm_sc_app* find_app_by_name(std::string_view name) const { return apps_.find_by_name(name); }
+    void remove_app(const gm_sc_app& app) { apps_.remove(app); }
+    void remove_apps_by_name(std::string_view name) { apps_.remove_by_name(name); }
+
+    gm_sc_list<gm_sc_digest>& digests() { return digests_; }
     gm_sc_digest& add_digest(u32 alg_id);
+    void remove_digest(const gm_sc_digest& digest) { digests_.remove(digest); }
 
     transport_code begin_transaction() const;
     transport_code end_transaction() const { return app_end_transaction(transport_); }

@@ -43,8 +43,7 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// The state of the product API, one for the process. It has no lock: the host calls from one thread at a
-// time.
+// The state of the product API, one for the process. It has no lock: the host calls from one thread at a time.
 struct pelko_context {
     static constexpr size_t slot_count = 8;
 

@@ -57,17 +57,21 @@ std::optional<found_container> find_rsa_container(DEVHANDLE device)
     return match;
 }
 
+std::optional<std::string> make_container_name(DEVHANDLE device)
+{
+    std::array<u8, 16> random{};
+    if (SKF_GenRandom(device, random.data(), sizeof random) != SAR_OK) return std::nullopt;
+    return bytes_to_hex(random);
+}
+
 // Null on failure.
 HCONTAINER find_or_create(DEVHANDLE device)
 {
-    constexpr ULONG name_bytes = 16;
-
     if (const auto found = find_rsa_container(device)) return found->handle;
 
-    std::array<u8, name_bytes> random{};
     HCONTAINER created = nullptr;
-    if (SKF_GenRandom(device, random.data(), name_bytes) == SAR_OK)
-        SKF_CreateContainer(g_pelko_context.app_handle.of(device), bytes_to_hex(random).c_str(), &created);
+    if (const auto name = make_container_name(device))
+        SKF_CreateContainer(g_pelko_context.app_handle.of(device), name->c_str(), &created);
     return created;
 }
 

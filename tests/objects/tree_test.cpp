@@ -85,11 +85,11 @@ TEST_F(handle_tree, finds_an_object_with_its_own_parents_and_only_as_its_own_kin
 TEST_F(handle_tree, an_object_takes_all_below_it_along_and_nothing_else)
 {
     const std::pair<std::function<void(branch&)>, const char*> removals[] = {
-        {[](branch& at) { at.cont.keys().remove(at.key); }, "dev digest app cont mac "},
+        {[](branch& at) { at.cont.remove_key(at.key); }, "dev digest app cont mac "},
         {[](branch& at) { at.cont.clear_keys(); }, "dev digest app cont "},
-        {[](branch& at) { at.app.containers().remove(at.cont); }, "dev digest app "},
-        {[](branch& at) { at.dev.apps().remove(at.app); }, "dev digest "},
-        {[](branch& at) { at.dev.digests().remove(at.digest); }, "dev app cont key mac "},
+        {[](branch& at) { at.app.remove_container(at.cont); }, "dev digest app "},
+        {[](branch& at) { at.dev.remove_app(at.app); }, "dev digest "},
+        {[](branch& at) { at.dev.remove_digest(at.digest); }, "dev app cont key mac "},
         {[this](branch& at) { tree_.remove_dev(at.dev); }, ""},
     };
     for (const auto& [remove, left] : removals) {
@@ -111,12 +111,12 @@ TEST_F(handle_tree, names_are_kept_whole_and_compared_exactly)
     const std::string app_name(32, 'a'), cont_name(200, 'c');
     gm_sc_app& app = first_.dev.add_app({}, app_name);
     first_.dev.add_app({}, app_name);
-    EXPECT_EQ(first_.dev.apps().find_by_name(app_name), &app);
-    EXPECT_FALSE(first_.dev.apps().find_by_name(app_name.substr(1)));
-    EXPECT_FALSE(first_.dev.apps().find_by_name("APP"));
+    EXPECT_EQ(first_.dev.find_app_by_name(app_name), &app);
+    EXPECT_FALSE(first_.dev.find_app_by_name(app_name.substr(1)));
+    EXPECT_FALSE(first_.dev.find_app_by_name("APP"));
 
     const gm_sc_cont& cont = app.add_container(1, cont_name);
-    EXPECT_EQ(app.containers().find_by_name(cont_name), &cont);
+    EXPECT_EQ(app.find_container_by_name(cont_name), &cont);
 }
 
 TEST_F(handle_tree, every_opening_of_a_name_is_removed_together)
@@ -125,9 +125,9 @@ TEST_F(handle_tree, every_opening_of_a_name_is_removed_together)
     const gm_sc_app& other = first_.dev.add_app({}, "other");
     first_.dev.add_app({}, "app");
 
-    first_.dev.apps().remove_by_name("app");
+    first_.dev.remove_apps_by_name("app");
     EXPECT_EQ(first_.dev.apps().first(), &other);
-    EXPECT_FALSE(first_.dev.apps().find_by_name("app"));
+    EXPECT_FALSE(first_.dev.find_app_by_name("app"));
     EXPECT_EQ(alive(first_), "dev digest ");
     EXPECT_EQ(alive(second_), all);
 }

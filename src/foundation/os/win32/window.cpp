@@ -56,6 +56,11 @@ HDEVNOTIFY dev_event_register(HWND window)
     return RegisterDeviceNotificationA(window, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
+void dev_event_unregister(HDEVNOTIFY notification)
+{
+    if (notification) UnregisterDeviceNotification(notification);
+}
+
 } // namespace
 
 struct os_window::state {
@@ -96,7 +101,7 @@ os_window::os_window(std::unique_ptr<state> created) : state_(std::move(created)
 
 os_window::~os_window()
 {
-    if (state_->notification) UnregisterDeviceNotification(state_->notification);
+    dev_event_unregister(state_->notification);
     if (belongs_to_this_thread()) {
         DestroyWindow(state_->window);
     } else if (state_->exists()) {
