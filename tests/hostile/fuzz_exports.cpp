@@ -50,9 +50,13 @@ private:
 
     void fail_request(const twist& next)
     {
-        victim_.device().fail(all_requests[next.change.number % all_requests.size()],
-                              all_faults[static_cast<size_t>(next.change.what) % all_faults.size()],
-                              static_cast<int>(next.index % 64), next.persistent ? sim::forever : 1);
+        const sim::request kind = all_requests[next.change.number % all_requests.size()];
+        sim::fault fault = all_faults[static_cast<size_t>(next.change.what) % all_faults.size()];
+
+        // Any other request has no SCSI status, and would be lost while it seems to succeed.
+        const bool is_scsi = kind == sim::request::scsi_out || kind == sim::request::scsi_in;
+        if (fault == sim::fault::scsi_status && !is_scsi) fault = sim::fault::error;
+        victim_.device().fail(kind, fault, static_cast<int>(next.index % 64), next.persistent ? sim::forever : 1);
     }
 
     void change_answer(bytes& answer)
