@@ -43,6 +43,26 @@ private:
     HANDLE handle_ = nullptr;
 };
 
+// The name of the RSA container that the last search found, and the device that it was found on.
+class kept_name {
+public:
+    // Empty when the last search found nothing, or ran on another device.
+    const std::string& of(DEVHANDLE device) const { return device == device_ ? name_ : none_; }
+
+    void keep(DEVHANDLE device, std::string name)
+    {
+        device_ = device;
+        name_ = std::move(name);
+    }
+
+    void clear() { name_.clear(); }
+
+private:
+    DEVHANDLE device_ = nullptr;
+    std::string name_;
+    std::string none_;
+};
+
 // The state of the product API, one for the process. It has no lock: the host calls from one thread at a time.
 struct pelko_context {
     static constexpr size_t slot_count = 8;
@@ -56,6 +76,7 @@ struct pelko_context {
 
     kept_handle app_handle;
     kept_handle ecc_cont_handle;
+    kept_name rsa_cont_name;
 
     // The first opens the product application only when no handle is kept for the device.
     ULONG open_app(DEVHANDLE device);
