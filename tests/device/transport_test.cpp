@@ -1,6 +1,7 @@
 #include "device/device_test.h"
 
 #include "device/dev_name.h"
+#include "foundation/os/sync.h"
 
 namespace test {
 namespace {
@@ -100,6 +101,22 @@ TEST_P(every_transport, stays_dead_after_its_token_was_away_until_it_is_opened_a
     expect_a_working_exchange();
 }
 
+TEST_P(every_transport, has_locks_that_hold_nothing_and_a_bulk_channel_only_on_storage)
+{
+    for (const u32 timeout : {0U, wait_forever})
+        EXPECT_EQ(device_->lock(timeout) | device_->lock_trans(timeout) | device_->lock_named(timeout, ""), 0U);
+    EXPECT_EQ(device_->unlock() | device_->unlock_trans(), 0U);
+    EXPECT_EQ(device_->get_os_handle(), 0U);
+    if (GetParam() == transport::scsi) return;
+
+    secure_bytes output;
+    EXPECT_EQ(device_->get_hs_data_size(), 0U);
+    EXPECT_EQ(device_->set_hs_mode(true), 0U);
+    EXPECT_EQ(device_->hs_transfer(cipher_direction::encrypt, {}, "01"_hex, output), 0U);
+    EXPECT_TRUE(output.empty());
+    EXPECT_TRUE(token_->traffic().empty());
+}
+
 TEST_P(every_transport, closes_its_handle_when_asked_and_when_destroyed)
 {
     EXPECT_EQ(device_->close(), 0U);
@@ -140,6 +157,7 @@ TEST_P(direct_transport, waits_as_long_as_the_command_asks_or_by_its_own_default
         device_->set_timeout(asked);
         expect_a_working_exchange();
         EXPECT_EQ(token_->commands().back().timeout_ms, waited);
+        EXPECT_EQ(device_->get_timeout(), is_hid() ? waited : asked);
         if (GetParam() != transport::hid_ctrl_io) {
             EXPECT_EQ(token_->traffic().back().timeout_ms, waited);
         }
