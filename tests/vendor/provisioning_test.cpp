@@ -149,6 +149,26 @@ TEST_F(provisioning, the_first_failure_ends_the_format_of_every_token)
     EXPECT_EQ(second->state().label, "Simulated token");
 }
 
+TEST_F(provisioning, the_internal_format_sends_the_tokens_own_information_back)
+{
+    connect();
+    const bytes record = "C5*288"_hex;
+    device_->script().expect("80 04 00 00 00 0000", to_hex(record) + " 9000").expect("C0 00 ...", "9000");
+    EXPECT_EQ(format_with_own_info(dev_, key_.data()), SAR_OK);
+
+    const auto commands = device_->commands();
+    ASSERT_EQ(commands.size(), 2U);
+    EXPECT_BYTES(commands[1].apdu,
+                 "C0 00 00 00 00 014A 'CONFIRM!' " + to_hex(record) + " 000102030405060708090A0B0C0D0E0F 00*16 0A 0A");
+    EXPECT_FALSE(log_.reveals(byte_view(key_).first(16)));
+    EXPECT_TRUE(log_.has("leave format_with_own_info(), ret=00000000"));
+
+    device_->script().expect("80 04 00 ...", "6982");
+    EXPECT_EQ(format_with_own_info(dev_, key_.data()), SAR_USER_NOT_LOGGED_IN);
+    EXPECT_EQ(format_with_own_info(nullptr, key_.data()), SAR_INVALIDPARAMERR);
+    EXPECT_BYTES(device_->commands().back().apdu, "80 04 00 00 00 0000");
+}
+
 TEST_F(provisioning, counting_into_an_array_replaces_every_handle_by_an_unopened_one)
 {
     connect();
