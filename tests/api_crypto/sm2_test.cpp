@@ -79,6 +79,36 @@ TEST_F(sm2, signs_with_a_selected_key_and_with_one_generated_for_the_host)
     EXPECT_FALSE(log_.reveals(byte_view(sm2_private_.PrivateKey).last(16)));
 }
 
+TEST_F(sm2, the_hosts_keys_signatures_and_ciphertexts_reach_the_token_as_32_byte_values)
+{
+    const auto key = to_blob<ECCPUBLICKEYBLOB>(hex("00010000 00*32 0A*32 00*32 0B*32"));
+    const auto secret = to_blob<ECCPRIVATEKEYBLOB>(hex("00010000 00*32 0D*32"));
+    const auto signature = to_blob<ECCSIGNATUREBLOB>(hex("00*32 01*32 00*32 02*32"));
+    const std::string loaded_secret = "C0 84 0200 0000C8 00010200 00010000 00*128 00*32 0D*32";
+    const std::string token_key = "00000100 0A*32 0B*32";
+    const std::string token_cipher = "00000100 04 11*32 22*32 33*32 00000004 44*4";
+    bytes cipher(164 + 4, 0xEE);
+    output plain(4);
+
+    script()
+        .expect("C0 2C 0100 0000C8" CONTAINER_IDS "00010000 00*32 0A*32 00*32 0B*32 00*32 0D*32", "9000")
+        .expect(loaded_secret, "9000")
+        .expect("C0 88 0000 000020 5A*32 0000", "00000000 01*32 02*32 9000")
+        .expect("80 76 0000 00008C " + token_key + " 00000004 'data' 01*32 02*32", "9000")
+        .expect("80 7A 0000 00004C " + token_key + " 00000004 'data' 0000", token_cipher + " 9000")
+        .expect(loaded_secret, "9000")
+        .expect("C0 88 0100 000071 0000006D " + token_cipher + " 0000", "'data' 9000");
+    EXPECT_EQ(SKF_ImportExtECCKeyPair(cont_, signing_pair, &key, &secret), SAR_OK);
+    EXPECT_EQ(call(SKF_ExtECCSign, dev_, &secret, hex("5A*32"), &signature_), SAR_OK);
+    EXPECT_BYTES(to_bytes(signature_), "EE*32 01*32 EE*32 02*32");
+    EXPECT_EQ(call(SKF_ECCVerify, dev_, &key, hex("'data'"), &signature), SAR_OK);
+    EXPECT_EQ(call(SKF_ExtECCEncrypt, dev_, &key, hex("'data'"), as_cipher(cipher)), SAR_OK);
+    EXPECT_BYTES(cipher, "00*32 11*32 00*32 22*32 33*32 04000000 44*4");
+    EXPECT_EQ(call(SKF_ExtECCDecrypt, dev_, &secret, as_cipher(cipher), plain), SAR_OK);
+    EXPECT_BYTES(plain.content(), "'data'");
+    script().verify();
+}
+
 TEST_F(sm2, only_a_digest_of_32_bytes_is_signed)
 {
     EXPECT_EQ(call(SKF_ECCSignData, cont_, bytes(20), &signature_), SAR_MODULUSLENERR);
