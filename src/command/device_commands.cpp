@@ -11,9 +11,12 @@ exec_result gen_random(device_handle dev, u8 purpose, byte_span out)
 {
     const apdu_holder command = app_cmd_builder::GenRandom(purpose, out.size());
     const exec_result result = exec_record(dev, command, out, out.size());
+    if (result != exec_result::refused) return result;
 
-    // Bytes that come with a refusal are handed out too.
-    if (result == exec_result::refused && command->resp.size() <= out.size()) copy_bytes(command->resp, out);
+    // The answer is taken before its status word: bytes that come with a refusal are handed out too, and
+    // more bytes than asked for are no answer to this command, whatever the word.
+    if (command->resp.size() > out.size()) return exec_result::bad_length;
+    copy_bytes(command->resp, out);
     return result;
 }
 

@@ -125,6 +125,11 @@ TEST_F(answers, random_bytes_come_in_the_number_asked_for_and_also_with_a_refusa
     answer("03*8 6A88");
     EXPECT_EQ(app_gen_random(dev_, random), exec_result::refused);
     EXPECT_BYTES(random, "03*8");
+
+    // Too many bytes are too many, also with a refusal.
+    answer("04*9 6A88");
+    EXPECT_EQ(error_of(app_gen_random(dev_, random)), SAR_FAIL);
+    EXPECT_BYTES(random, "03*8");
 }
 
 TEST_F(answers, only_the_device_records_may_be_short)
