@@ -82,7 +82,9 @@ ULONG SKF_DigestInit_SW(const dev_ref& at, const digest_request& request)
         if (const ULONG error = start_sm3_with(at.transport(), sm2_z_preimage(*request.key, request.id_bytes())))
             return error;
         if (const ULONG error = error_of(app_digest_final(at.transport(), {}, z))) return error;
-        if (z.size() < skf_hash_length(SGD_SM3)) return SAR_FAIL;
+
+        // Z is an SM3 digest. With any other length the host's digest would start wrong, and nothing would say so.
+        if (z.size() != skf_hash_length(SGD_SM3)) return SAR_FAIL;
 
         if (const ULONG error = start_sm3_with(at.transport(), z.view())) return error;
         *request.handle = to_handle(at.dev.add_digest(SGD_SM3));

@@ -105,9 +105,11 @@ TEST_F(digests, a_start_on_old_firmware_that_fails_anywhere_gives_no_handle)
         EXPECT_EQ(device_->commands().size(), passed + 1);
     }
 
-    script().expect("80 BA ...", "00*31 9000");
-    EXPECT_EQ(start_for_signer(signer_id), SAR_FAIL);
-    EXPECT_EQ(hash_, nullptr);
+    for (const char* z : {"00*31 9000", "00*33 9000"}) {
+        script().expect("80 BA ...", z);
+        EXPECT_EQ(start_for_signer(signer_id), SAR_FAIL) << z;
+        EXPECT_EQ(hash_, nullptr);
+    }
 }
 
 TEST_F(digests, the_key_is_sent_for_sm3_with_an_id_or_for_the_display)
