@@ -21,7 +21,8 @@ void log_message::append_value(std::string_view conversion, const log_value& val
     constexpr size_t address_width = 8;
 
     const char kind = conversion.back();
-    if (kind == 's') return append(value.text);
+    // As printf reads a C string: up to its first NUL.
+    if (kind == 's') return append(value.text.substr(0, value.text.find('\0')));
 
     size_t width = kind == 'p' ? address_width : 0;
     std::from_chars(conversion.data(), conversion.data() + conversion.size(), width);

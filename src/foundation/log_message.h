@@ -8,14 +8,28 @@
 
 namespace zrskf {
 
+// The conversions of a format: '%', a width, an optional 'l' and one of the kinds that log_message knows.
+// Any other one fails to compile, for the writer would not render it as printf does.
+consteval size_t count_conversions(std::string_view text)
+{
+    size_t count = 0;
+    for (size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%', at)) {
+        at = text.find_first_not_of("0123456789", at + 1);
+        if (at < text.size() && text[at] == 'l') ++at;
+        if (at >= text.size() || std::string_view("sduxp").find(text[at]) == std::string_view::npos)
+            throw std::logic_error("the log writer does not know this conversion");
+        ++count;
+    }
+    return count;
+}
+
 // A printf-style format with `Count` conversions. Only a literal can become one, so text from
 // outside is never a format, and a wrong number of values does not compile.
 template <size_t Count>
 struct log_format {
     consteval log_format(const char* literal) : text(literal)
     {
-        if (static_cast<size_t>(std::ranges::count(text, '%')) != Count)
-            throw std::logic_error("the format does not match its values");
+        if (count_conversions(text) != Count) throw std::logic_error("the format does not match its values");
     }
 
     std::string_view text;
