@@ -61,6 +61,36 @@ TEST_F(pins, log_in_their_own_account_until_the_state_is_cleared)
     EXPECT_FALSE(is_logged_in(app_));
 }
 
+TEST_F(pins, of_the_administrator_log_in_that_account_alone_by_each_kind_of_verification)
+{
+    stored_app().files.push_back({"A", {1}, SECURE_ADM_ACCOUNT});
+    const bytes block(16);
+    const struct {
+        const char* kind;
+        std::function<ULONG()> verify_admin;
+    } kinds[] = {
+        {"VerifyPIN", [&] { return verify(ADMIN_TYPE, admin_pin); }},
+        {"ChangePIN", [&] { return SKF_ChangePIN(app_, ADMIN_TYPE, admin_pin, admin_pin, &tries_); }},
+        {"VerifyPinMS",
+         [&] {
+             answer("80 18 01 00", "9000");
+             return SKF_VerifyPinMS(app_, ADMIN_TYPE, block.data(), 16, &tries_);
+         }},
+    };
+    for (const auto& [kind, verify_admin] : kinds) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(SKF_OpenApplication(dev_, app_name, &app_), SAR_OK);
+        BYTE content = 0;
+        ULONG size = 1;
+        EXPECT_EQ(SKF_ReadFile(app_, "A", 0, 1, &content, &size), SAR_USER_NOT_LOGGED_IN);
+
+        EXPECT_EQ(verify_admin(), SAR_OK);
+        EXPECT_EQ(SKF_ReadFile(app_, "A", 0, 1, &content, &size), SAR_OK);
+        EXPECT_EQ(content, 1);
+        EXPECT_FALSE(is_logged_in(app_));
+    }
+}
+
 TEST_F(pins, are_changed_under_a_mac_that_the_token_computes)
 {
     const std::string load_key = "C0 12 00 00 00 0028 1A00 2C00 00000401" + to_hex(key_of(user_pin)) + " ...";
