@@ -21,6 +21,10 @@ TEST_F(tour, leaves_the_token_as_it_was_even_when_a_step_fails)
 {
     EXPECT_EQ(run(), EXIT_SUCCESS);
     EXPECT_TRUE(log_.has("leave SKF_ECCVerify(), ret=00000000"));
+    // The whole run's log, which the fixture's own log-in is part of.
+    for (const bytes& secret : {"'tour-admin'"_hex, "'tour-user'"_hex, "'user-secret'"_hex,
+                                "'Only the user can read this.'"_hex, token_->state().device_key})
+        EXPECT_FALSE(log_.reveals(secret)) << to_hex(secret);
 
     device_->script().expect("80 3A ...", "6581");
     EXPECT_EQ(run(), EXIT_FAILURE);
