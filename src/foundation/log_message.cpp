@@ -1,5 +1,6 @@
 #include "foundation/log_message.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace zrskf {
@@ -32,6 +33,11 @@ void log_message::append_value(std::string_view conversion, const log_value& val
     char* const last = first + digits.size();
     char* const end = kind == 'd' ? std::to_chars(first, last, static_cast<i32>(value.number)).ptr
                                   : std::to_chars(first, last, value.number, kind == 'u' ? 10 : 16).ptr;
+    // The Windows C runtime writes an address in capitals.
+    if (kind == 'p')
+        std::transform(first, end, first,
+                       [](char digit) { return digit >= 'a' ? static_cast<char>(digit - 'a' + 'A') : digit; });
+
     const std::string_view number(first, end);
     for (size_t written = number.size(); written < width; ++written)
         append("0");

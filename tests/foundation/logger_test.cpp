@@ -51,8 +51,9 @@ TEST_F(logger, formats_values_like_printf_and_never_reads_one_as_a_format)
     zr_logger::log("%x %08x %02x.", 0xABCU, 0x0A000001, 0x123);
     zr_logger::log("%s, %s, %d", "100%s%n%d", absent, 5);
     zr_logger::log("[%s]", std::string_view("name\0rest", 9));
-    EXPECT_EQ(log_.messages(),
-              (messages{"-2147483648 -1 7 4294967295", "abc 0a000001 123.", "100%s%n%d, (null), 5", "[name]"}));
+    zr_logger::log("%p %p", reinterpret_cast<const void*>(std::uintptr_t{0xABCDEF}), static_cast<const void*>(nullptr));
+    EXPECT_EQ(log_.messages(), (messages{"-2147483648 -1 7 4294967295", "abc 0a000001 123.", "100%s%n%d, (null), 5",
+                                         "[name]", "00ABCDEF 00000000"}));
 }
 
 TEST_F(logger, cuts_a_message_at_2047_characters)
