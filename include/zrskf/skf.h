@@ -594,7 +594,8 @@ ULONG DEVAPI SKF_SetSessionKeyFromFile(HAPPLICATION hApplication, const char* sz
                                        ULONG ulReserved, ULONG ulAlgID, HANDLE* phKey);
 
 /* Take a key wrapped under the exchange key, or under the selected one: an ECCCIPHERBLOB for SM2, the bare
- * ciphertext for RSA. A blob that does not fit the length gives SAR_INDATALENERR. */
+ * ciphertext for RSA. A blob that does not fit the length, or an SM2 plaintext shorter than the key, gives
+ * SAR_INDATALENERR. */
 ULONG DEVAPI SKF_ImportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const BYTE* pbWrappedData, ULONG ulWrappedLen,
                                   HANDLE* phKey);
 ULONG DEVAPI SKF_ImportSessionKeyEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ulAlgId, const BYTE* pbWrappedData,

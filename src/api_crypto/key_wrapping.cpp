@@ -50,6 +50,8 @@ ULONG decrypt_and_load(HCONTAINER container, ULONG algorithm, const ECCCIPHERBLO
     secure_array<max_sm2_cipher_size> key;
     ULONG size = max_sm2_cipher_size;
     if (const ULONG error = SKF_ECCPrvKeyDecryptEx(container, exchange_key, &blob, key.data(), &size)) return error;
+    // The rest of a key that is longer than the plaintext would be zeros.
+    if (size < skf_alg_key_length(skf_sym_alg_to_internal(algorithm))) return SAR_INDATALENERR;
     return SKF_SetSessionKey(container, key.data(), algorithm, handle);
 }
 
@@ -199,9 +201,11 @@ ULONG zrskf::SKF_ImportSessionKeyWithKey(HCONTAINER hContainer, BYTE /*bSignFlag
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (!phKey || !pbPlainKey) return SAR_INVALIDPARAMERR;
         if (const ULONG error = decrypt_as_user(at, pWrappedKey, pbPlainKey, pulPlainKeyLen)) return error;
+        const size_t key_length = skf_alg_key_length(ulAlgId);
+        if (*pulPlainKeyLen < key_length) return SAR_INDATALENERR;
 
         gm_sc_key& key = at.cont.add_key(host_key_id, ulAlgId);
-        key.set_key_value(first_at_most({pbPlainKey, *pulPlainKeyLen}, skf_alg_key_length(ulAlgId)));
+        key.set_key_value({pbPlainKey, key_length});
         *phKey = to_handle(key);
         return SAR_OK;
     });

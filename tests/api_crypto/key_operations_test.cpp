@@ -17,9 +17,8 @@ protected:
             cont_, {SGD_SM4_ECB, wrapped.data(), 256, data.data(), static_cast<ULONG>(data.size())});
     }
 
-    ULONG import_with_key(output& plain)
+    ULONG import_with_key(output& plain, bytes blob = from_openssl("sm2_wrapped_long_key"))
     {
-        bytes blob = from_openssl("sm2_wrapped_long_key");
         const zrskf::api_lock lock;
         return call(zrskf::SKF_ImportSessionKeyWithKey, cont_, signing_pair, SGD_AES256_ECB, as_cipher(blob), 0, &key_,
                     plain);
@@ -73,6 +72,15 @@ TEST_F(key_operations, the_import_with_key_hands_it_out_and_keeps_it_under_id_10
     EXPECT_EQ(key.id(), 10U);
     EXPECT_EQ(key.alg_id(), ULONG{SGD_AES256_ECB});
     EXPECT_BYTES(key.key_value(), session_key);
+
+    // A plaintext shorter than the key is handed out, and makes no key.
+    HANDLE const kept = key_;
+    key_ = nullptr;
+    script().expect("C0 28 ...", "A1*8 9000");
+    EXPECT_EQ(import_with_key(plain, hex("00*160 08000000 01*8")), SAR_INDATALENERR);
+    EXPECT_BYTES(plain.content(), "A1*8");
+    EXPECT_EQ(key_, nullptr);
+    key_ = kept;
 
     log_out();
     EXPECT_EQ(import_with_key(plain), SAR_USER_NOT_LOGGED_IN);

@@ -60,6 +60,18 @@ TEST_F(key_wrapping, the_token_unwraps_16_bytes_from_sm2_and_other_sizes_pass_th
     EXPECT_TRUE(sent({get_container_info, "C0 28 ..."}));
 }
 
+TEST_F(key_wrapping, a_plaintext_shorter_than_the_key_loads_no_key)
+{
+    import_sm2_pair(exchange_pair);
+    for (const auto& [blob, plaintext] :
+         {std::pair("00*160 08000000 01*8", "A1*8 9000"), {"00*160 00000000", "9000"}}) {
+        script().expect("C0 28 ...", plaintext);
+        EXPECT_EQ(import(hex(blob)), SAR_INDATALENERR) << blob;
+        EXPECT_TRUE(sent({get_container_info, "C0 28 ..."}));
+    }
+    EXPECT_EQ(key_, nullptr);
+}
+
 TEST_F(key_wrapping, a_blob_must_fit_the_length_that_was_given)
 {
     import_sm2_pair(exchange_pair);
