@@ -81,19 +81,24 @@ ULONG cipher_stream::command(byte_view data, bool last)
     answer_buffer answer(max_answer_size);
     if (const ULONG error = error_of((last ? final : update)(at_.transport(), at_.address(), data, answer)))
         return error;
-    if (answer.size() < least_answer(data.size(), last)) return SAR_FAIL;
+    if (!is_whole_answer(answer.size(), data.size(), last)) return SAR_FAIL;
     append_bytes(output_, answer.view());
     return SAR_OK;
 }
 
-// A token that answers with less than this has lost data.
-size_t cipher_stream::least_answer(size_t sent, bool last) const
+// A token that answers with less than the least has lost data, and one that answers with more than the
+// most has made some up.
+bool cipher_stream::is_whole_answer(size_t answer, size_t sent, bool last) const
 {
     const gm_sc_key& key = at_.key;
-    if (!last) return round_down(sent, key.block_size());
-    if (!key.pads()) return sent;
-    if (direction_ == cipher_direction::decrypt) return sent - std::min(sent, key.block_size());
-    return skf_alg_needs_whole_blocks(key.alg_id()) ? sent + pkcs7_pad_len(key.block_size(), sent) : sent;
+    const auto within = [&](size_t least, size_t most) { return answer >= least && answer <= most; };
+
+    if (!last) return within(round_down(sent, key.block_size()), sent);
+    if (!key.pads()) return within(sent, sent);
+    if (direction_ == cipher_direction::decrypt) return within(sent - std::min(sent, key.block_size()), sent);
+    const size_t padded =
+        skf_alg_needs_whole_blocks(key.alg_id()) ? sent + pkcs7_pad_len(key.block_size(), sent) : sent;
+    return within(padded, padded);
 }
 
 ULONG cipher_update(const key_ref& at, cipher_direction direction, const cipher_io& io)

@@ -60,7 +60,7 @@ public:
 private:
     ULONG transfer(byte_view data);
     ULONG command(byte_view data, bool last);
-    size_t least_answer(size_t sent, bool last) const;
+    bool is_whole_answer(size_t answer, size_t sent, bool last) const;
 
     key_ref at_;
     cipher_direction direction_;

@@ -169,14 +169,22 @@ TEST_F(ciphers, a_refusal_ends_the_call_and_decryption_has_then_written_the_leng
 
 TEST_F(ciphers, an_answer_that_is_too_short_or_too_long_writes_nothing)
 {
-    for (const auto& [command, answer, result] : {std::tuple("80 A8 ...", "00*31 9000", SAR_FAIL),
-                                                  {"80 AA ...", "9000", SAR_FAIL},
-                                                  {"80 A8 ...", "00*48 9000", SAR_BUFFER_TOO_SMALL},
-                                                  {"80 AA ...", "00*17 9000", SAR_BUFFER_TOO_SMALL}}) {
+    // 32 bytes go as one EncryptUpdate and an EncryptFinal that gives the padding block.
+    for (const auto& [command, answer] : {std::pair("80 A8 ...", "00*31 9000"),
+                                          {"80 AA ...", "9000"},
+                                          {"80 A8 ...", "00*48 9000"},
+                                          {"80 AA ...", "00*17 9000"}}) {
         start(encrypting, SGD_SM4_ECB, true);
         script().expect(command, answer);
-        output out(48);
-        EXPECT_EQ(call(SKF_Encrypt, key_, bytes(32), out), result) << answer;
+        output out(96);
+        EXPECT_EQ(call(SKF_Encrypt, key_, bytes(32), out), SAR_FAIL) << answer;
+        EXPECT_TRUE(out.is_unwritten());
+    }
+    for (const auto& [way, answer] : {std::pair(&encrypting, "00*17 9000"), {&decrypting, "00*32 9000"}}) {
+        start(*way, SGD_SM4_ECB, false);
+        script().expect("80 ?? ...", answer);
+        output out(96);
+        EXPECT_EQ(call(way->whole, key_, bytes(16), out), SAR_FAIL) << answer;
         EXPECT_TRUE(out.is_unwritten());
     }
 }
