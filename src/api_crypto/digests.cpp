@@ -121,7 +121,9 @@ ULONG finish(const digest_ref& at, const BYTE* data, ULONG size, BYTE* output, U
         if (const ULONG error = feed(at, {data, size}, false)) return error;
         if (const ULONG error = error_of(app_digest_final(at.transport(), {}, digest))) return error;
     }
-    if (digest.size() == 0 || digest.size() < at.digest.digest_length()) return SAR_FAIL;
+    // An algorithm that the library knows has a digest of one length; for the others any length will do.
+    const size_t expected = at.digest.digest_length();
+    if (digest.size() == 0 || (expected != 0 && digest.size() != expected)) return SAR_FAIL;
     return deliver(digest.view(), output, *length);
 }
 

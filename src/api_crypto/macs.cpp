@@ -35,7 +35,9 @@ ULONG finish(const mac_ref& at, const BYTE* data, size_t size, BYTE* output, ULO
     answer_buffer mac(max_mac_size);
     if (const ULONG error = feed(at, {data, size})) return error;
     if (const ULONG error = error_of(app_mac_final(at.transport(), at.address(), {}, mac))) return error;
-    return mac.size() < min_mac_size ? SAR_FAIL : deliver(mac.view(), output, *length);
+    // A token gives the whole block, or the four bytes that a shorter MAC is cut to.
+    if (mac.size() < min_mac_size || mac.size() > gm_sc_mac::mac_length) return SAR_FAIL;
+    return deliver(mac.view(), output, *length);
 }
 
 // The key and the MAC stay in the hidden container until the token needs their room.

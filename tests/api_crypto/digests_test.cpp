@@ -144,6 +144,9 @@ TEST_F(digests, the_length_is_known_without_the_token_and_a_shorter_answer_fails
     EXPECT_EQ(call(SKF_DigestFinal, hash_, out), SAR_FAIL);
     script().always("80 B6 ...", "11*20 9000");
     expect_two_calls(20, SKF_Digest, hash_, bytes(5));
+    script().expect("80 B6 ...", "11*21 9000");
+    EXPECT_EQ(call(SKF_Digest, hash_, bytes(5), out), SAR_FAIL) << "longer than a SHA-1 digest";
+    EXPECT_TRUE(out.is_unwritten());
 }
 
 TEST_F(digests, a_file_is_hashed_on_the_token_from_an_offset_to_its_end)

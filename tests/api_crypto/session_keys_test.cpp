@@ -189,7 +189,7 @@ TEST_F(macs, are_the_same_in_one_call_and_in_parts)
     EXPECT_BYTES(output_, whole);
 }
 
-TEST_F(macs, have_4_bytes_on_some_tokens_and_never_fewer)
+TEST_F(macs, have_4_bytes_on_some_tokens_and_never_fewer_nor_more_than_a_block)
 {
     token_->state().options.short_mac = true;
     size_ = 2;
@@ -198,8 +198,10 @@ TEST_F(macs, have_4_bytes_on_some_tokens_and_never_fewer)
     EXPECT_TRUE(sent({"80 C2 00 00 00 0006 1A00 2C00 0001 0010", "80 C2 00 00 00 0006 1A00 2C00 0001 0004"}));
     EXPECT_NE(finish(), SAR_OK) << "the token has given the MAC already";
 
-    answer("80 C2", "010203 9000");
-    EXPECT_EQ(finish(), SAR_FAIL);
+    for (const char* mac : {"010203 9000", "00*17 9000"}) {
+        answer("80 C2", mac);
+        EXPECT_EQ(finish(), SAR_FAIL) << mac;
+    }
     answer("80 C0", "6984");
     device_->clear_records();
     EXPECT_EQ(SKF_Mac(mac_, bytes(2000).data(), 2000, output_.data(), &size_), SAR_INDATAERR);
