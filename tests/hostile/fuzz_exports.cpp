@@ -3,6 +3,7 @@
 #include "hostile/fuzz_plan.h"
 #include "hostile/host.h"
 #include "sim/machine.h"
+#include "sim/token/rsa.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -124,7 +125,9 @@ output_bytes carry_out(const fuzz_plan& plan, std::uint8_t filler)
 {
     static const bool is_traced = std::getenv("FUZZ_TRACE") != nullptr;
 
+    // Both runs must see the same token.
     sim::chip::restart_random_bytes();
+    sim::chip::rsa_key_pair::restart_stock();
     host program(plan.transport, plan.options, filler);
     if (plan.has_second_token)
         sim::plug(sim::transport::hid, std::make_shared<sim::smart_token>(sim::token_options{.name = "OTHER"}));

@@ -83,16 +83,26 @@ bool rsa_public_key::verify(const bytes& message, const bytes& signature) const
     return signature < modulus && raw_public(signature) == pkcs1_block(signature_block, message, modulus.size());
 }
 
+namespace {
+
+// One count for all tokens: pairs made one after the other differ, wherever they are made.
+std::atomic<std::size_t> stock_turn;
+
+} // namespace
+
 rsa_key_pair rsa_key_pair::generate(std::size_t bits, bool ready_made)
 {
     require(bits == 1024 || bits == 2048, sw::bad_parameter);
     if (!ready_made) return fresh_pair(bits);
 
-    // One count for all tokens: pairs made one after the other differ, wherever they are made.
-    static std::atomic<std::size_t> turn;
     const auto& stock = bits == 1024 ? primes_1024 : primes_2048;
-    const prime_pair& primes = stock[turn++ % std::size(stock)];
+    const prime_pair& primes = stock[stock_turn++ % std::size(stock)];
     return from_primes(bits, big_number::from_hex(primes.p), big_number::from_hex(primes.q));
+}
+
+void rsa_key_pair::restart_stock()
+{
+    stock_turn = 0;
 }
 
 bool rsa_key_pair::is_consistent() const

@@ -21,6 +21,8 @@ struct rsa_key_pair : rsa_public_key {
     bytes d, p, q, dp, dq, q_inverse;
 
     static rsa_key_pair generate(std::size_t bits, bool ready_made);
+    // The next ready-made pairs are those that the first ones were.
+    static void restart_stock();
 
     bool is_consistent() const;
     bytes raw_private(const bytes& block) const;
