@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace zrskf {
 
@@ -47,7 +48,7 @@ private:
 class kept_name {
 public:
     // Empty when the last search found nothing, or ran on another device.
-    const std::string& of(DEVHANDLE device) const { return device == device_ ? name_ : none_; }
+    std::string_view of(DEVHANDLE device) const { return device == device_ ? std::string_view(name_) : ""; }
 
     void keep(DEVHANDLE device, std::string name)
     {
@@ -60,7 +61,6 @@ public:
 private:
     DEVHANDLE device_ = nullptr;
     std::string name_;
-    std::string none_;
 };
 
 // The state of the product API, one for the process. It has no lock: the host calls from one thread at a time.

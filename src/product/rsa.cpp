@@ -144,7 +144,7 @@ ULONG PELKOAPI PelkoWriteCert(const BYTE* pbCert, DEVHANDLE hDev)
 ULONG PELKOAPI PelkoGetContainerName(char* pName, DEVHANDLE hDev)
 {
     return product_call([&] {
-        const std::string& name = g_pelko_context.rsa_cont_name.of(hDev);
+        const std::string_view name = g_pelko_context.rsa_cont_name.of(hDev);
         if (!pName || name.empty()) return false;
         write_output(bytes_of(name), pName);
         return true;
