@@ -30,10 +30,11 @@ struct handle_closer {
     void operator()(HANDLE handle) const { SKF_CloseHandle(handle); }
 };
 
-void trace(const wrapped_key_pair& input)
+// The headers alone: with the token and its PIN, the wrapped session key gives out the private key.
+void trace()
 {
-    zr_logger::log_hex(bytes_if_given(input.wrapped_key, input.wrapped_key_size), "pbWrappedKey:");
-    zr_logger::log_hex(bytes_if_given(input.encrypted_pair, input.encrypted_pair_size), "pbEncryptedData:");
+    zr_logger::log("pbWrappedKey:");
+    zr_logger::log("pbEncryptedData:");
 }
 
 ULONG unwrap_session_key(HCONTAINER container, const wrapped_key_pair& input, session_key_value& key)
@@ -85,7 +86,7 @@ ULONG import_bjca(HCONTAINER container, wrapped_key_pair input)
 ULONG SKF_ImportRSAKeyPairRAW(HCONTAINER container, const wrapped_key_pair& input)
 {
     api_call call("SKF_ImportRSAKeyPairRAW", ", ulSymAlgId=%08x", input.algorithm);
-    trace(input);
+    trace();
     return call.on(find_container(container), [&](const cont_ref& at) -> ULONG {
         if (!at.app.is_verified()) return call.leave_silently(SAR_EX_NOT_LOGGED_IN);
         if (!input.is_complete()) return SAR_INVALIDPARAMERR;
@@ -174,7 +175,7 @@ ULONG DEVAPI SKF_ImportRSAKeyPairDER(HCONTAINER hContainer, ULONG ulSymAlgId, co
     const wrapped_key_pair input{ulSymAlgId, pbWrappedKey, ulWrappedKeyLen, pbEncryptedData, ulEncryptedDataLen};
 
     api_call call(frame::unlocked, "SKF_ImportRSAKeyPairDER", ", ulSymAlgId=%08x", ulSymAlgId);
-    trace(input);
+    trace();
     return call.run([&]() -> ULONG {
         session_key_value key;
         if (const ULONG error = unwrap_session_key(hContainer, input, key)) return error;

@@ -69,7 +69,8 @@ ULONG zrskf::decrypt_as_user(const cont_ref& at, const ECCCIPHERBLOB* cipher, BY
 ULONG DEVAPI SKF_ImportECCKeyPair(HCONTAINER hContainer, const ENVELOPEDKEYBLOB* pEnvelopedKeyBlob)
 {
     api_call call(frame::no_entry_line, "SKF_ImportECCKeyPair");
-    zr_logger::log_hex(enveloped_blob_bytes(pEnvelopedKeyBlob), "enter SKF_ImportECCKeyPair()");
+    // Without the blob: with the token and its PIN, its wrapped session key gives out the private key.
+    zr_logger::log("enter SKF_ImportECCKeyPair()");
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (!at.app.is_verified()) return SAR_EX_NOT_LOGGED_IN;
 

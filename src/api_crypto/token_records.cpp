@@ -35,13 +35,6 @@ byte_view cipher_blob_bytes(const ECCCIPHERBLOB* blob, size_t max_length)
     return {record_bytes(*blob).data(), ecc_cipher_blob_header_size + cipher_size};
 }
 
-byte_view enveloped_blob_bytes(const ENVELOPEDKEYBLOB* blob)
-{
-    if (!blob) return {};
-    const size_t wrapped_size = cipher_blob_bytes(&blob->ECCCipherBlob, max_wrapped_key_size).size();
-    return {record_bytes(*blob).data(), offsetof(ENVELOPEDKEYBLOB, ECCCipherBlob) + wrapped_size};
-}
-
 secure_bytes ecc_pubkey_record(const ECCPUBLICKEYBLOB& key)
 {
     return byte_writer().u32(key.BitLen).bytes(low_half(key.XCoordinate)).bytes(low_half(key.YCoordinate)).take();

@@ -30,7 +30,6 @@ std::span<Byte, sm2_value_size> low_half(Byte (&field)[2 * sm2_value_size])
 
 // The blob as far as it can be trusted: with its cipher bytes only when there are at most `max_length`.
 byte_view cipher_blob_bytes(const ECCCIPHERBLOB* blob, size_t max_length);
-byte_view enveloped_blob_bytes(const ENVELOPEDKEYBLOB* blob);
 
 secure_bytes ecc_pubkey_record(const ECCPUBLICKEYBLOB& key);
 secure_bytes ext_ecc_key_record(const ECCPRIVATEKEYBLOB& key);

@@ -28,6 +28,15 @@ protected:
         EXPECT_FALSE(log_.reveals(part(pair_, 600, 16)));
     }
 
+    // With the token and its PIN, the wrapped session key would give out the private key.
+    void expect_only_headers_of_the_wrapped_pair(const bytes& data)
+    {
+        EXPECT_TRUE(log_.has_bare_header("pbWrappedKey:"));
+        EXPECT_TRUE(log_.has_bare_header("pbEncryptedData:"));
+        EXPECT_FALSE(log_.reveals(from_openssl("rsa_wrapped_key")));
+        EXPECT_FALSE(log_.reveals(data));
+    }
+
     const bytes pair_ = from_openssl("rsa1024");
 };
 
@@ -45,6 +54,7 @@ TEST_F(rsa_import, leaves_the_standard_form_to_the_token)
 {
     import_rsa_pair(signing_pair);
     EXPECT_EQ(import(SGD_SM4_ECB, from_openssl("import_standard")), SAR_OK);
+    expect_only_headers_of_the_wrapped_pair(from_openssl("import_standard"));
     EXPECT_TRUE(sent({"90 56 0000 000114" CONTAINER_IDS "00000401 00000100 ??*256 00000000 00000490",
                       "90 56 0000 000400 ...", "80 56 0000 000090 ..."}));
     EXPECT_TRUE(log_.has("GM Standard Mode : 401"));
@@ -72,6 +82,7 @@ TEST_F(rsa_import, unwraps_a_der_key)
 {
     import_rsa_pair(signing_pair);
     EXPECT_EQ(import(SGD_SM4_ECB, from_openssl("import_der")), SAR_OK);
+    expect_only_headers_of_the_wrapped_pair(from_openssl("import_der"));
     EXPECT_TRUE(sent({unwrap, "C0 12 ...", start_padded, decrypt_part, decrypt_end, import_header, import_part,
                       import_end, destroy_key}));
     EXPECT_TRUE(log_.has("DER Mode : 401"));

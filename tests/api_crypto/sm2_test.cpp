@@ -192,6 +192,11 @@ TEST_F(sm2, imports_a_pair_that_openssl_enveloped)
     EXPECT_EQ(import(envelope()), SAR_OK);
     EXPECT_BYTES(output_of(SKF_ExportPublicKey, cont_, FALSE), to_bytes(sm2_public_));
     EXPECT_BYTES(output_of(SKF_ECCDecrypt, cont_, as_cipher(cipher_)), plain_);
+
+    // With the token and its PIN, the wrapped session key would give out the private key.
+    EXPECT_TRUE(log_.has_bare_header("enter SKF_ImportECCKeyPair()"));
+    EXPECT_FALSE(log_.reveals(from_openssl("sm2_wrapped_key")));
+    EXPECT_FALSE(log_.reveals(from_openssl("sm2_encrypted_secret")));
 }
 
 TEST_F(sm2, a_short_answer_or_a_refused_key_leaves_the_outputs_unwritten)

@@ -89,6 +89,8 @@ TEST_F(product_rsa, from_a_blank_token_to_signatures_and_decryption)
     EXPECT_DONE(verify_digest(sign_digest(6), 6));
     EXPECT_BYTES(transform(PelkoSign, encoded), signature);
     EXPECT_FALSE(log_.reveals(session_key_));
+    EXPECT_TRUE(log_.has_bare_header("pbWrappedKey:"));
+    EXPECT_TRUE(log_.has_bare_header("pbEncryptedData:"));
 }
 
 TEST_F(product_rsa, another_hash_selector_goes_to_the_token_as_it_is)

@@ -88,6 +88,7 @@ TEST_F(product_sm2, from_a_blank_token_to_signatures_and_decryption)
     EXPECT_BYTES(read(PelkoECCGetPubKey), exchange_pair_.point);
     EXPECT_BYTES(decrypt(encrypt(exchange_pair_, message_)), message_);
     EXPECT_FALSE(log_.reveals(exchange_pair_.secret));
+    EXPECT_TRUE(log_.has_bare_header("enter SKF_ImportECCKeyPair()"));
 
     // The signing key signs, and Z is made from it, although the other usage is selected.
     leave_for_openssl("sm2_other_usage", key.point, sign_message());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 namespace test {
 namespace {
@@ -31,6 +32,20 @@ std::string as_dumped(byte_view data)
     for (const std::uint8_t& byte : data)
         items += "0x" + to_hex({&byte, 1}) + ' ';
     std::ranges::transform(items, items.begin(), [](unsigned char character) { return std::tolower(character); });
+    return items;
+}
+
+// The items of a row of a hex dump; no value for another record. The last row ends with a line feed.
+std::optional<bytes> row_items(std::string_view message, bool& is_last)
+{
+    constexpr size_t item_size = std::string_view("0x00 ").size();
+
+    bytes items;
+    for (; message.size() >= item_size && message.starts_with("0x") && message[item_size - 1] == ' ';
+         message.remove_prefix(item_size))
+        items.push_back(static_cast<std::uint8_t>(std::stoul(std::string(message.substr(2, 2)), nullptr, 16)));
+    is_last = message == "\n";
+    if (!is_last && (!message.empty() || items.empty())) return std::nullopt;
     return items;
 }
 
@@ -106,6 +121,22 @@ bool log_mark::reveals(byte_view secret) const
         joined += message;
     return joined.find(std::string(secret.begin(), secret.end())) != std::string::npos ||
            joined.find(as_dumped(secret)) != std::string::npos;
+}
+
+testing::AssertionResult log_mark::has_bare_header(std::string_view header) const
+{
+    const std::vector<std::string> found = messages();
+    auto message = std::ranges::find(found, header);
+    if (message == found.end()) return testing::AssertionFailure() << "the log holds:" << text();
+
+    bytes dumped;
+    for (bool is_last = false; !is_last && ++message != found.end();) {
+        const std::optional<bytes> items = row_items(*message, is_last);
+        if (!items) break;
+        dumped.insert(dumped.end(), items->begin(), items->end());
+    }
+    if (dumped.empty()) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "dumped under " << header << ": " << to_hex(dumped);
 }
 
 } // namespace test

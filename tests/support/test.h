@@ -53,6 +53,9 @@ public:
     // Whether the secret is in the log as text, or within the rows of a hex dump.
     bool reveals(byte_view secret) const;
 
+    // Whether a record has just this message and no rows of a hex dump follow it.
+    testing::AssertionResult has_bare_header(std::string_view header) const;
+
 private:
     size_t start_ = sim::log_size();
 };
