@@ -122,7 +122,7 @@ size_t device_manager::add_new_devices(const path_list& paths)
 
 std::unique_ptr<device_base> device_manager::make_transport(const std::string& path) const
 {
-    if (!str_contains(to_lower(path), "hid")) {
+    if (!is_hid_path(path)) {
         if (protected_mode_) return std::make_unique<device_winrpc>(path);
         return std::make_unique<device_winscsi>(path);
     }

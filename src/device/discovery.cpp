@@ -46,8 +46,19 @@ void winrpc_discover(std::string_view model, path_list& paths)
 
     // In this reply the status is a signed count.
     byte_reader reply = call.reply().skip(model_field_size);
-    for (auto count = static_cast<i32>(call.status()); count > 0 && reply.remaining() >= path_field_size; --count)
-        keep(text_in(reply.bytes(path_field_size)), paths);
+    for (auto count = static_cast<i32>(call.status()); count > 0 && reply.remaining() >= path_field_size; --count) {
+        const std::string_view path = text_in(reply.bytes(path_field_size));
+        // A HID transport would open it here, so whoever answers on the pipe could name any file or share.
+        if (is_hid_path(path))
+            zr_logger::log("winrpc_discover skip path = %s", path);
+        else
+            keep(path, paths);
+    }
+}
+
+bool is_hid_path(std::string_view path)
+{
+    return str_contains(to_lower(path), "hid");
 }
 
 } // namespace zrskf

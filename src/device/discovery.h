@@ -16,7 +16,10 @@ void winhid_discover(std::string_view hid_ids, path_list& paths);
 // CD-ROM interfaces whose path contains the model word, in lower case.
 void windevice_discover(std::string_view model, path_list& paths);
 
-// Whatever the I/O service lists for the model word.
+// What the I/O service lists for the model word, but for HID paths.
 void winrpc_discover(std::string_view model, path_list& paths);
+
+// In any case. A device with such a path is opened by a HID transport, the others by the pipe or SCSI.
+bool is_hid_path(std::string_view path);
 
 } // namespace zrskf

@@ -185,6 +185,29 @@ TEST_F(discovery, believes_the_count_of_the_service_only_as_far_as_its_reply_goe
     EXPECT_BYTES(sim::io_service().traffic().back().sent, "'ovra' E8030000 00*8 'm'*32 00*2048");
 }
 
+TEST_F(discovery, takes_no_path_from_the_service_that_a_hid_transport_would_open_itself)
+{
+    const std::string served = R"(\\?\usbstor#prod_rx4200#1)";
+    const std::string others[] = {R"(\\?\HID#VID_3A7D&PID_B29F#1)", R"(\\host\share\hid)"};
+    sim::set_protected_mode(true);
+    bytes reply = hex("'ovra' E8030000 03000000 00*36");
+    for (const std::string& path : {others[0], served, others[1]}) {
+        bytes field(path.begin(), path.end());
+        field.resize(256);
+        std::ranges::copy(field, std::back_inserter(reply));
+    }
+    reply.resize(2096);
+    sim::io_service().answer_raw({reply});
+
+    EXPECT_EQ(rescan(), (counts{1, 0, 1}));
+    const device_base* device = manager_.get_device_by_path(served);
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(typeid(*device) == typeid(device_winrpc));
+    EXPECT_EQ(manager_.devices().count(), 1U);
+    for (const std::string& path : others)
+        EXPECT_TRUE(log_.has("winrpc_discover skip path = " + path));
+}
+
 TEST_F(discovery, takes_over_a_hosts_storage_handle_and_only_borrows_a_hid_handle)
 {
     for (const transport kind : {transport::scsi, transport::hid_hs}) {
