@@ -16,6 +16,7 @@ struct refusal {
 struct machine_state {
     bool is_real_time = false;
     bool is_protected = false;
+    bool has_dll_search_flags = true;
     logon_session logon;
     std::map<system_call, refusal> refusals;
     std::vector<std::uint32_t> sleeps;
@@ -75,6 +76,11 @@ void set_logging(bool on)
 void set_protected_mode(bool on)
 {
     machine()->is_protected = on;
+}
+
+void set_dll_search_flags(bool supported)
+{
+    machine()->has_dll_search_flags = supported;
 }
 
 void set_logon(const logon_session& session)
@@ -138,6 +144,11 @@ bool platform::is_logging()
 bool platform::is_protected_mode()
 {
     return machine()->is_protected;
+}
+
+bool platform::has_dll_search_flags()
+{
+    return machine()->has_dll_search_flags;
 }
 
 logon_session platform::logon()

@@ -36,6 +36,10 @@ std::string read_log(size_t from = 0);
 
 void set_protected_mode(bool on);
 
+// Off: the system is Windows 7 without the update that brought AddDllDirectory, and with it the search
+// flags of LoadLibraryEx, which it then refuses.
+void set_dll_search_flags(bool supported);
+
 struct logon_session {
     std::uint32_t console_id = 1;
     std::uint32_t process_id = 1; // of the session that the process runs in
@@ -77,6 +81,7 @@ void sit_out(std::uint32_t timeout_ms);
 std::optional<std::uint32_t> take_refusal(system_call call);
 bool is_logging();
 bool is_protected_mode();
+bool has_dll_search_flags();
 logon_session logon();
 
 // Lives while a thread waits for a window message.

@@ -5,6 +5,7 @@
 #include <setupapi.h>
 
 #include <cstring>
+#include <string>
 
 namespace sim {
 namespace {
@@ -59,18 +60,36 @@ HRESULT WINAPI is_protected_mode_process(BOOL* answer)
     return S_OK;
 }
 
-// The test program stands in for the browser's library.
+std::string system_library_path(std::string_view name)
+{
+    char directory[MAX_PATH] = {};
+    return std::string(directory, GetSystemDirectoryA(directory, MAX_PATH)) + '\\' + std::string(name);
+}
+
+// The test program stands in for the browser's library. A system without the search flags refuses them.
 HMODULE WINAPI load_library(LPCSTR name, HANDLE file, DWORD flags)
 {
-    if (std::string_view(name) != "ieframe.dll") return SIM_REAL(LoadLibraryExA)(name, file, flags);
-    require(flags == LOAD_LIBRARY_SEARCH_SYSTEM32, "ieframe.dll comes from the system directory");
+    constexpr std::string_view browser_library = "ieframe.dll";
+    constexpr DWORD search_flags = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_APPLICATION_DIR |
+                                   LOAD_LIBRARY_SEARCH_USER_DIRS | LOAD_LIBRARY_SEARCH_SYSTEM32 |
+                                   LOAD_LIBRARY_SEARCH_DEFAULT_DIRS;
+
+    if (!std::string_view(name).ends_with(browser_library)) return SIM_REAL(LoadLibraryExA)(name, file, flags);
+    const bool has_search_flags = platform::has_dll_search_flags();
+    if ((flags & search_flags) != 0 && !has_search_flags) return fail_with(ERROR_INVALID_PARAMETER, HMODULE{});
+    const bool from_system_directory = has_search_flags
+                                           ? name == browser_library && flags == LOAD_LIBRARY_SEARCH_SYSTEM32
+                                           : name == system_library_path(browser_library);
+    require(from_system_directory, "ieframe.dll comes from the system directory, by the flag where there is one");
     return GetModuleHandleA(nullptr);
 }
 
 FARPROC WINAPI get_proc_address(HMODULE module, LPCSTR name)
 {
-    if (IS_INTRESOURCE(name) || std::string_view(name) != "IEIsProtectedModeProcess")
-        return SIM_REAL(GetProcAddress)(module, name);
+    if (IS_INTRESOURCE(name)) return SIM_REAL(GetProcAddress)(module, name);
+    if (std::string_view(name) == "AddDllDirectory" && !platform::has_dll_search_flags())
+        return fail_with(ERROR_PROC_NOT_FOUND, FARPROC{});
+    if (std::string_view(name) != "IEIsProtectedModeProcess") return SIM_REAL(GetProcAddress)(module, name);
     return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(is_protected_mode_process));
 }
 
