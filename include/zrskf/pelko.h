@@ -101,9 +101,8 @@ ULONG PELKOAPI PelkoSetCertNo(BYTE bCertNo, DEVHANDLE hDev);
 ULONG PELKOAPI PelkoReadCert(BYTE* pbCert, ULONG* pulCertLen, DEVHANDLE hDev);
 ULONG PELKOAPI PelkoWriteCert(const BYTE* pbCert, DEVHANDLE hDev);
 
-/* The name of the container that the last RSA function of this token found; it sends nothing to the token.
- * 0 when that function found none, as before any search or after one that made a new container. Needs 64 bytes
- * of room, and writes no NUL: zero the buffer first. */
+/* The name of the container that the RSA functions work on, searched for as they do; 0 when there is none.
+ * Needs 64 bytes of room, and writes no NUL: zero the buffer first. */
 ULONG PELKOAPI PelkoGetContainerName(char* pName, DEVHANDLE hDev);
 
 /* Makes the signing key pair, in place of the container's earlier one. The length is 1024 or 2048 bits on

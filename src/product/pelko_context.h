@@ -6,7 +6,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace zrskf {
 
@@ -44,25 +43,6 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// The name of the RSA container that the last search found, and the device that it was found on.
-class kept_name {
-public:
-    // Empty when the last search found nothing, or ran on another device.
-    std::string_view of(DEVHANDLE device) const { return device == device_ ? std::string_view(name_) : ""; }
-
-    void keep(DEVHANDLE device, std::string name)
-    {
-        device_ = device;
-        name_ = std::move(name);
-    }
-
-    void clear() { name_.clear(); }
-
-private:
-    DEVHANDLE device_ = nullptr;
-    std::string name_;
-};
-
 // The state of the product API, one for the process. It has no lock: the host calls from one thread at a time.
 struct pelko_context {
     static constexpr size_t slot_count = 8;
@@ -76,7 +56,6 @@ struct pelko_context {
 
     kept_handle app_handle;
     kept_handle ecc_cont_handle;
-    kept_name rsa_cont_name;
 
     // The first opens the product application only when no handle is kept for the device.
     ULONG open_app(DEVHANDLE device);

@@ -1,5 +1,5 @@
 // The product's RSA functions. They work on the first container that holds a key or certificate of the
-// selected usage, and search for it anew on every call. The name of the container found is kept.
+// selected usage, and search for it anew on every call.
 
 #include "api/output.h"
 #include "product/key_usage.h"
@@ -49,16 +49,11 @@ bool has_selected_usage(const container_info& info)
 
 std::optional<found_container> find_rsa_container(DEVHANDLE device)
 {
-    // A name that would not fit the host's 64 bytes with its NUL is not kept.
-    constexpr size_t max_name_length = 63;
-
-    g_pelko_context.rsa_cont_name.clear();
     std::optional<found_container> match;
     visit_containers(device, [&](const found_container& container, const container_info& info) {
         if (has_selected_usage(info)) match = container;
         return match.has_value();
     });
-    if (match && match->name.size() <= max_name_length) g_pelko_context.rsa_cont_name.keep(device, match->name);
     return match;
 }
 
@@ -140,13 +135,15 @@ ULONG PELKOAPI PelkoWriteCert(const BYTE* pbCert, DEVHANDLE hDev)
     });
 }
 
-// Sends nothing: it gives the name that the last search on this device found, and fails when there is none.
 ULONG PELKOAPI PelkoGetContainerName(char* pName, DEVHANDLE hDev)
 {
+    // A longer name would leave no NUL in the host's 64 bytes.
+    constexpr size_t max_name_length = 63;
+
     return product_call([&] {
-        const std::string_view name = g_pelko_context.rsa_cont_name.of(hDev);
-        if (!pName || name.empty()) return false;
-        write_output(bytes_of(name), pName);
+        const auto found = pName ? find_rsa_container(hDev) : std::nullopt;
+        if (!found || found->name.size() > max_name_length) return false;
+        write_output(bytes_of(found->name), pName);
         return true;
     });
 }

@@ -259,7 +259,7 @@ const std::vector<export_row>& all_exports()
         ROW(PelkoSetCertNo, cert_no, product),
         ROW(PelkoReadCert, result, room, product),
         ROW(PelkoWriteCert, certificate, product),
-        ROW(PelkoGetContainerName, bare_name, product).after("PelkoGetPubKey"),
+        ROW(PelkoGetContainerName, bare_name, product),
         ROW(PelkoGenRSAKey, out_rsa_public, record({le32(1024), le32(2048)}), product),
         ROW(PelkoGetPubKey, public_key_result, room, product),
         ROW(PelkoImportRSAKey, rsa_pair, len, rsa_block, len, cipher_alg, product),

@@ -106,38 +106,48 @@ TEST_F(product_rsa, the_first_container_of_the_selected_usage_is_used)
     add_container("exchange").certificates[exchange] = {2};
     add_container("signing").keys[signing] = rsa_key_pair::generate(1024, true);
     add_container("later").certificates = {bytes{3}, bytes{3}};
-    // The name is the one that the last search found, and asking for it sends nothing.
     const auto name = [&] {
         output found(64);
-        take_instructions();
         EXPECT_DONE(PelkoGetContainerName(found.text(), dev_));
-        EXPECT_BYTES(take_instructions(), "");
         return found.data;
     };
-    output none(64);
-    EXPECT_REFUSED(PelkoGetContainerName(none.text(), dev_)) << "nothing has been searched yet";
 
-    EXPECT_FALSE(read(PelkoGetPubKey).empty());
-    EXPECT_BYTES(take_instructions(), "46 42 4A 42 4A 42 4A ...");
     EXPECT_BYTES(name(), "'signing' EE ...");
+    EXPECT_BYTES(take_instructions(), "46 42 4A 42 4A 42 4A");
     EXPECT_DONE(PelkoSetCertNo(2, dev_));
     EXPECT_REFUSED(PelkoSetCertNo(3, dev_));
     EXPECT_REFUSED(PelkoSetCertNo(0, dev_));
     EXPECT_REFUSED(PelkoSetCertNo(1, nullptr));
     EXPECT_DONE(PelkoECCSetCertNo(1, dev_));
-    EXPECT_BYTES(read(PelkoReadCert), "02");
     EXPECT_BYTES(name(), "'exchange' EE ...");
     EXPECT_EQ(certificate_number(PelkoGetCertNo), 0) << "no RSA container has one";
+}
 
-    EXPECT_REFUSED(PelkoGetContainerName(none.text(), reinterpret_cast<DEVHANDLE>(std::uintptr_t{0x7777})))
-        << "the name belongs to another device";
-    EXPECT_DONE(PelkoSetCertNo(1, dev_));
-    for (container& each : token_.application().containers) {
-        if (each.name != "VORN_ECC") each.keys = {}, each.certificates = {};
-    }
-    EXPECT_BYTES(read(PelkoGetPubKey), "");
-    EXPECT_REFUSED(PelkoGetContainerName(none.text(), dev_)) << "the last search found nothing";
+TEST_F(product_rsa, the_container_name_comes_from_a_search_of_its_own)
+{
+    add_container("VORN_ECC").certificates = {bytes{1}, bytes{1}};
+    add_container("signing").keys[signing] = rsa_key_pair::generate(1024, true);
+    take_instructions();
+    const auto searched = [&] {
+        const std::vector<sim::command> commands = token_.device->commands();
+        token_.device->clear_records();
+        EXPECT_EQ(commands.size(), 3U);
+        const char* search[] = {"80 46 00 00 00 0002 1A01", "80 42 00 00 00 0009 1A01 'signing' 0002",
+                                "80 4A 00 00 00 0009 1A01 'signing' 000B"};
+        for (size_t i = 0; i < std::min(commands.size(), std::size(search)); ++i)
+            EXPECT_BYTES(commands[i].apdu, search[i]) << i;
+    };
+
+    output name(64);
+    EXPECT_DONE(PelkoGetContainerName(name.text(), dev_));
+    EXPECT_BYTES(name.data, "'signing' EE*57");
+    searched();
+
+    ASSERT_DONE(PelkoSetCertNo(2, dev_));
+    output none(64);
+    EXPECT_REFUSED(PelkoGetContainerName(none.text(), dev_)) << "no container holds an exchange key";
     EXPECT_BYTES(none.data, "EE*64");
+    searched();
 }
 
 TEST_F(product_rsa, a_certificate_without_a_container_gets_one_with_a_random_name)
@@ -192,7 +202,6 @@ TEST_F(product_rsa, a_failed_generation_leaves_the_bit_length)
 TEST_F(product_rsa, a_name_beyond_the_hosts_room_is_not_copied)
 {
     add_container(std::string(64, 'N')).certificates[signing] = {1};
-    EXPECT_BYTES(read(PelkoReadCert), "01");
     output name(64);
     EXPECT_REFUSED(PelkoGetContainerName(name.text(), dev_));
     EXPECT_BYTES(name.data, "EE*64");
