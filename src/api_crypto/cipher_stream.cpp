@@ -96,8 +96,8 @@ bool cipher_stream::is_whole_answer(size_t answer, size_t sent, bool last) const
     if (!last) return within(round_down(sent, key.block_size()), sent);
     if (!key.pads()) return within(sent, sent);
     if (direction_ == cipher_direction::decrypt) return within(sent - std::min(sent, key.block_size()), sent);
-    const size_t padded =
-        skf_alg_needs_whole_blocks(key.alg_id()) ? sent + pkcs7_pad_len(key.block_size(), sent) : sent;
+    // The token pads in every mode, the feedback modes too.
+    const size_t padded = sent + pkcs7_pad_len(key.block_size(), sent);
     return within(padded, padded);
 }
 

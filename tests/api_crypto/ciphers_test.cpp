@@ -252,6 +252,29 @@ TEST_P(cipher_paths, a_partial_block_is_refused_or_enciphered_but_never_dropped)
     }
 }
 
+TEST_P(cipher_paths, padding_type_1_pads_in_the_feedback_modes_too)
+{
+    // Each vector enciphers the message with its padding: two bytes 02 after 30 bytes, a block of 10 after 48.
+    for (const auto& [algorithm, plain, padded, vector] :
+         {std::tuple(SGD_SM4_CFB, 30U, 32U, "sm4_cfb_padded"), {SGD_SM4_OFB, 48U, 64U, "sm4_ofb_padded"}}) {
+        SCOPED_TRACE(vector);
+        const bytes input = part(message, 0, plain);
+        const bytes cipher = from_openssl(vector);
+        const auto mode = static_cast<ULONG>(algorithm);
+
+        start(encrypting, mode, true, bytes(16));
+        EXPECT_BYTES(expect_two_calls(padded, SKF_Encrypt, key_, input), cipher);
+
+        start(encrypting, mode, true, bytes(16));
+        const ULONG whole_blocks = plain / 16 * 16;
+        const bytes first = expect_two_calls(whole_blocks, SKF_EncryptUpdate, key_, input);
+        EXPECT_BYTES(joined(first, expect_two_calls(padded - whole_blocks, SKF_EncryptFinal, key_)), cipher);
+
+        start(decrypting, mode, true, bytes(16));
+        EXPECT_BYTES(run(decrypting, cipher, 0), input);
+    }
+}
+
 class high_speed : public ciphers {
 protected:
     // Like sent(), for the blocks of all SCSI requests that carry something to the token.

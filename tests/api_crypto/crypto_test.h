@@ -114,15 +114,18 @@ bytes output_of(Function* function, const Values&... values)
 }
 
 // For a call whose output has this size, as the last argument: the length alone, too little room, and enough.
+// Gives what the last call wrote.
 template <class Function, class... Values>
-void expect_two_calls(ULONG size, Function* function, const Values&... values)
+bytes expect_two_calls(ULONG size, Function* function, const Values&... values)
 {
+    output out;
     for (const ULONG room : {ULONG{0}, size - 1, size}) {
-        output out(room);
+        out = output(room);
         EXPECT_EQ(call(function, values..., out), room == size - 1 ? SAR_BUFFER_TOO_SMALL : SAR_OK) << room;
         EXPECT_EQ(out.length, size) << room;
         EXPECT_EQ(out.is_unwritten(), room < size) << room;
     }
+    return out.content();
 }
 
 class crypto_test : public token_test {
