@@ -19,6 +19,15 @@ constexpr size_t max_signature_answer = 256;
 // The longest ciphertext that a command can carry.
 constexpr size_t max_sendable_cipher_size = 3983;
 
+// What a decryption with a container's key sends at most, and takes back.
+struct decryption_limits {
+    size_t cipher;
+    size_t plain;
+};
+
+constexpr decryption_limits container_key_limits{max_sm2_cipher_size, max_sm2_cipher_size};
+constexpr decryption_limits key_spec_limits{max_sendable_cipher_size, 2048};
+
 ULONG take_signature(exec_result result, const answer_buffer& answer, ECCSIGNATUREBLOB& signature)
 {
     if (const ULONG error = error_of(result)) return error;
@@ -41,13 +50,13 @@ struct decryption {
     }
 };
 
-ULONG decrypt_with_container_key(const cont_ref& at, u8 selector, const decryption& io, size_t max_cipher_size)
+ULONG decrypt_with_container_key(const cont_ref& at, u8 selector, const decryption& io, decryption_limits limits)
 {
     if (!io.is_valid()) return SAR_INVALIDPARAMERR;
     if (!io.output) return report_length(io.cipher_size(), *io.output_size);
-    if (io.cipher_size() > max_cipher_size) return SAR_INDATALENERR;
+    if (io.cipher_size() > limits.cipher) return SAR_INDATALENERR;
 
-    answer_buffer plain(max_cipher_size);
+    answer_buffer plain(limits.plain);
     return io.deliver_answer(
         app_ecc_pri_decrypt(at.transport(), at.container(), selector, ecccipherblob_to_token(*io.cipher), plain),
         plain);
@@ -63,7 +72,7 @@ ULONG load_private_key(const dev_ref& at, const ECCPRIVATEKEYBLOB& key)
 ULONG zrskf::decrypt_as_user(const cont_ref& at, const ECCCIPHERBLOB* cipher, BYTE* output, ULONG* output_size)
 {
     if (!at.app.is_verified()) return SAR_USER_NOT_LOGGED_IN;
-    return decrypt_with_container_key(at, exchange_key, {cipher, output, output_size}, max_sm2_cipher_size);
+    return decrypt_with_container_key(at, exchange_key, {cipher, output, output_size}, container_key_limits);
 }
 
 ULONG DEVAPI SKF_ImportECCKeyPair(HCONTAINER hContainer, const ENVELOPEDKEYBLOB* pEnvelopedKeyBlob)
@@ -245,7 +254,7 @@ ULONG DEVAPI SKF_ECCPrvKeyDecrypt(HCONTAINER hContainer, const ECCCIPHERBLOB* pC
     api_call call("SKF_ECCPrvKeyDecrypt", ", CipherLen = %08x", io.cipher_size());
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (!at.app.is_verified()) return call.leave_silently(SAR_USER_NOT_LOGGED_IN);
-        return decrypt_with_container_key(at, exchange_key, io, max_sm2_cipher_size);
+        return decrypt_with_container_key(at, exchange_key, io, container_key_limits);
     });
 }
 
@@ -263,7 +272,7 @@ ULONG DEVAPI SKF_ECCPrvKeyDecryptEx(HCONTAINER hContainer, BYTE bSignFlag, const
     api_call call("SKF_ECCPrvKeyDecryptEx", ", CipherLen = %08x , hContainer = %08x", io.cipher_size(), hContainer);
     zr_logger::log_hex(cipher_blob_bytes(pCipherText, max_sm2_cipher_size), "pCipherText:");
     return call.on(find_container(hContainer), [&](const cont_ref& at) {
-        return decrypt_with_container_key(at, bSignFlag, io, max_sm2_cipher_size);
+        return decrypt_with_container_key(at, bSignFlag, io, container_key_limits);
     });
 }
 
@@ -277,7 +286,6 @@ ULONG DEVAPI SKF_PrvKeyDecrypt(HCONTAINER hContainer, ULONG ulKeySpec, const ECC
         if (!at.app.is_verified()) return SAR_USER_NOT_LOGGED_IN;
 
         const u8 selector = ulKeySpec == 0 || ulKeySpec == key_spec_signature ? signing_key : exchange_key;
-        return decrypt_with_container_key(at, selector, {pCipherText, pbPlainText, pulPlainTextLen},
-                                          max_sendable_cipher_size);
+        return decrypt_with_container_key(at, selector, {pCipherText, pbPlainText, pulPlainTextLen}, key_spec_limits);
     });
 }
