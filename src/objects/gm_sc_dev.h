@@ -52,8 +52,8 @@ public:
     transport_code begin_transaction() const;
     transport_code end_transaction() const { return app_end_transaction(transport_); }
 
-    // No value once the token has left the device list.
-    std::optional<device_type> get_device_type() const { return app_get_dev_type(transport_); }
+    // Storage once the token has left the device list.
+    device_type get_device_type() const { return app_get_dev_type(transport_).value_or(device_type::storage); }
     std::optional<std::string> get_os_path() const { return app_get_dev_path(transport_); }
     u32 get_os_handle() const { return app_get_os_handle(transport_); }
 

@@ -46,7 +46,7 @@ ULONG ask_number(const char* name, DEVHANDLE handle, ULONG* output, exec_result 
 // One block serves both types of device, and means something else to each.
 ULONG set_identity(const dev_ref& at, device_type meant_for, byte_view data)
 {
-    if (at.dev.get_device_type().value_or(meant_for) != meant_for) return SAR_FAIL;
+    if (at.dev.get_device_type() != meant_for) return SAR_FAIL;
     return error_of(app_set_inquiry_string(at.transport(), data));
 }
 

@@ -153,6 +153,16 @@ TEST_F(configuration, a_storage_device_takes_no_bubble)
     EXPECT_TRUE(device_->blocks().empty());
 }
 
+TEST_F(configuration, a_token_that_has_left_the_list_has_the_type_of_storage)
+{
+    connect();
+    device_->unplug();
+    SKF_EnumDev(TRUE, nullptr, &number_);
+    EXPECT_EQ(ZRF_SetHIDBubble(dev_, data_, 1), SAR_FAIL);
+    EXPECT_EQ(ZRF_SetInquiryString(dev_, "vendor", "product"), 0x8003U) << "sent to a device that is not there";
+    EXPECT_TRUE(device_->blocks().empty());
+}
+
 TEST_F(configuration, reader_settings_are_up_to_three_blocks_and_end_at_a_failure)
 {
     connect({}, transport::scsi);
