@@ -1,7 +1,7 @@
 # What a host's developer gets: `cpack` zips these.
 
 install(TARGETS zrskf RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
-install(FILES src/zrskf.def DESTINATION lib)
+install(FILES ${ZRSKF_DEF_FILE} DESTINATION lib)
 install(DIRECTORY include/zrskf DESTINATION include)
 install(FILES examples/tour.c DESTINATION examples)
 install(FILES README.md NOTICES.md DESTINATION .)

@@ -35,7 +35,7 @@ constexpr size_t declared_bytes(Result(__cdecl*)(Parameters...))
     return stack_bytes<Parameters...>;
 }
 
-// The build turns each line of data/exports.txt into one of these.
+// The build turns each line of src/exports.txt into one of these.
 #define EXPORT_ROW(name, convention, size) {#name, #convention, size, declared_bytes(name), (void*)name},
 
 const export_row export_table[] = {
@@ -97,7 +97,7 @@ TEST_F(dll, exports_exactly_the_listed_names)
     for (const export_row& row : export_table)
         EXPECT_EQ(names.erase(row.name), 1U) << row.name;
     EXPECT_EQ(names, std::set<std::string>());
-    EXPECT_EQ(exports.NumberOfFunctions, 203U) << "those without a name included";
+    EXPECT_EQ(exports.NumberOfFunctions, std::size(export_table)) << "those without a name included";
 }
 
 // A __cdecl function leaves no trace of its arguments' size on the stack: only its header tells.

@@ -1,7 +1,6 @@
 #include "hostile/host.h"
 #include "support/test.h"
 
-#include <fstream>
 #include <set>
 
 namespace test {
@@ -59,14 +58,16 @@ void expect_result(host& program, const export_row& row, size_t position, const 
     EXPECT_TRUE(result.succeeded || !result.made_handle);
 }
 
+// The build turns each line of src/exports.txt into one of these.
+#define EXPORT_ROW(name, convention, size) #name,
+
 TEST_F(careless_callers, are_tried_on_every_export)
 {
-    std::multiset<std::string> exported;
-    std::ifstream definitions(ZRSKF_DEF_FILE);
-    for (std::string line; std::getline(definitions, line);)
-        if (line.starts_with("    ")) exported.insert(line.substr(4, line.find('@') - 4));
+    const std::multiset<std::string_view> exported{
+#include "export_rows.inc"
+    };
 
-    std::multiset<std::string> described;
+    std::multiset<std::string_view> described;
     for (const export_row& row : all_exports())
         described.emplace(row.name);
     EXPECT_EQ(described, exported);
