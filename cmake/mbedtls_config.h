@@ -1,16 +1,14 @@
 /* The part of mbed TLS that the library uses. The rest would only add size, and parsers for a host's input. */
 #pragma once
 
-/* What its own check asks for on Windows */
-#define MBEDTLS_PLATFORM_C
-
 /* Device names and PIN keys */
 #define MBEDTLS_BASE64_C
 #define MBEDTLS_SHA1_C
 
-/* RSA keys in DER */
+/* RSA keys in DER. The parser takes a random generator, which only an EC key would use. */
 #define MBEDTLS_ASN1_PARSE_C
 #define MBEDTLS_BIGNUM_C
+#define MBEDTLS_ENTROPY_C
 #define MBEDTLS_MD_C
 #define MBEDTLS_OID_C
 #define MBEDTLS_PK_C
@@ -24,10 +22,9 @@
 #define MBEDTLS_ECP_C
 #define MBEDTLS_ECP_DP_SECP256R1_ENABLED
 #define MBEDTLS_ECP_DP_SECP384R1_ENABLED
-#define MBEDTLS_ECP_NO_INTERNAL_RNG
+#define MBEDTLS_SHA224_C
 #define MBEDTLS_SHA256_C
+#define MBEDTLS_SHA384_C
 #define MBEDTLS_SHA512_C
 #define MBEDTLS_X509_CRT_PARSE_C
 #define MBEDTLS_X509_USE_C
-
-#include <mbedtls/check_config.h>

@@ -65,8 +65,11 @@ std::optional<certificate_rsa_key> certificate::rsa_public_key() const
 {
     if (mbedtls_pk_get_type(&parsed_->pk) != MBEDTLS_PK_RSA) return std::nullopt;
 
-    const mbedtls_rsa_context& rsa = *mbedtls_pk_rsa(parsed_->pk);
-    return certificate_rsa_key{mbedtls_pk_get_bitlen(&parsed_->pk), big_endian(rsa.N), big_endian(rsa.E)};
+    mbedtls_number modulus, exponent;
+    if (mbedtls_rsa_export(mbedtls_pk_rsa(parsed_->pk), modulus.get(), nullptr, nullptr, nullptr, exponent.get()) != 0)
+        return std::nullopt;
+    return certificate_rsa_key{mbedtls_pk_get_bitlen(&parsed_->pk), big_endian(*modulus.get()),
+                               big_endian(*exponent.get())};
 }
 
 } // namespace zrskf

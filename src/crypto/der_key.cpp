@@ -2,6 +2,8 @@
 
 #include "crypto/mbedtls_object.h"
 
+#include <mbedtls/asn1.h>
+#include <mbedtls/entropy.h>
 #include <mbedtls/pk.h>
 
 namespace zrskf {
@@ -13,28 +15,50 @@ bool export_number(const mbedtls_mpi& number, byte_span field, size_t size)
     return size <= field.size() && mbedtls_mpi_write_binary(&number, field.last(size).data(), size) == 0;
 }
 
+// The SEQUENCE that the bytes open, without what follows it, such as the zeros that filled the last block of a
+// decryption without padding: the parser would refuse those. Empty when the bytes open no SEQUENCE, so that
+// PEM text, which the parser would take too, is refused.
+byte_view leading_sequence(byte_view der)
+{
+    auto* cursor = const_cast<unsigned char*>(der.data()); // only read
+    size_t length = 0;
+    if (mbedtls_asn1_get_tag(&cursor, der.data() + der.size(), &length,
+                             MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE) != 0)
+        return {};
+    return der.first(static_cast<size_t>(cursor - der.data()) + length);
+}
+
 bool export_key(const mbedtls_rsa_context& rsa, RSAPRIVATEKEYBLOB& blob)
 {
+    mbedtls_number n, e, d, p, q, dp, dq, qp;
+    if (mbedtls_rsa_export(&rsa, n.get(), p.get(), q.get(), d.get(), e.get()) != 0 ||
+        mbedtls_rsa_export_crt(&rsa, dp.get(), dq.get(), qp.get()) != 0)
+        return false;
+
     const size_t size = mbedtls_rsa_get_len(&rsa);
     const size_t half = size / 2;
     blob.AlgID = SGD_RSA;
     blob.BitLen = static_cast<ULONG>(size * 8);
-    return export_number(rsa.N, blob.Modulus, size) &&
-           export_number(rsa.E, blob.PublicExponent, sizeof blob.PublicExponent) &&
-           export_number(rsa.D, blob.PrivateExponent, size) && export_number(rsa.P, blob.Prime1, half) &&
-           export_number(rsa.Q, blob.Prime2, half) && export_number(rsa.DP, blob.Prime1Exponent, half) &&
-           export_number(rsa.DQ, blob.Prime2Exponent, half) && export_number(rsa.QP, blob.Coefficient, half);
+    return export_number(*n.get(), blob.Modulus, size) &&
+           export_number(*e.get(), blob.PublicExponent, sizeof blob.PublicExponent) &&
+           export_number(*d.get(), blob.PrivateExponent, size) && export_number(*p.get(), blob.Prime1, half) &&
+           export_number(*q.get(), blob.Prime2, half) && export_number(*dp.get(), blob.Prime1Exponent, half) &&
+           export_number(*dq.get(), blob.Prime2Exponent, half) && export_number(*qp.get(), blob.Coefficient, half);
 }
 
 } // namespace
 
 bool der_rsa_private_key_to_blob(byte_view der, RSAPRIVATEKEYBLOB& blob)
 {
-    // The parser would take PEM text too.
-    if (der.empty() || der.front() != der_sequence_tag) return false;
+    const byte_view key_der = leading_sequence(der);
+    if (key_der.empty()) return false;
 
+    // Only an EC key would draw on the generator, and such a key is refused below.
+    mbedtls_object<mbedtls_entropy_context, mbedtls_entropy_init, mbedtls_entropy_free> entropy;
     mbedtls_object<mbedtls_pk_context, mbedtls_pk_init, mbedtls_pk_free> key;
-    if (mbedtls_pk_parse_key(key.get(), der.data(), der.size(), nullptr, 0) != 0) return false;
+    if (mbedtls_pk_parse_key(key.get(), key_der.data(), key_der.size(), nullptr, 0, mbedtls_entropy_func,
+                             entropy.get()) != 0)
+        return false;
     if (mbedtls_pk_get_type(key.get()) != MBEDTLS_PK_RSA) return false;
 
     // A trial run first, so that a number that does not fit leaves the caller's blob as it was.

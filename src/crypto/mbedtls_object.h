@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mbedtls/bignum.h>
+
 namespace zrskf {
 
 // Owns an mbed TLS context, given its two functions. Freeing a context wipes it.
@@ -17,5 +19,7 @@ public:
 private:
     Context context_;
 };
+
+using mbedtls_number = mbedtls_object<mbedtls_mpi, mbedtls_mpi_init, mbedtls_mpi_free>;
 
 } // namespace zrskf

@@ -7,7 +7,7 @@ namespace zrskf {
 secure_array<20> sha1(byte_view data)
 {
     secure_array<20> digest;
-    mbedtls_sha1_ret(data.data(), data.size(), digest.data()); // only hardware back ends can fail
+    mbedtls_sha1(data.data(), data.size(), digest.data()); // only hardware back ends can fail
     return digest;
 }
 
