@@ -1,14 +1,16 @@
 /* The part of mbed TLS that the library uses. The rest would only add size, and parsers for a host's input. */
 #pragma once
 
+/* What its own check asks for on Windows */
+#define MBEDTLS_PLATFORM_C
+
 /* Device names and PIN keys */
 #define MBEDTLS_BASE64_C
 #define MBEDTLS_SHA1_C
 
-/* RSA keys in DER. The parser takes a random generator, which only an EC key would use. */
+/* RSA keys in DER */
 #define MBEDTLS_ASN1_PARSE_C
 #define MBEDTLS_BIGNUM_C
-#define MBEDTLS_ENTROPY_C
 #define MBEDTLS_MD_C
 #define MBEDTLS_OID_C
 #define MBEDTLS_PK_C
@@ -28,3 +30,5 @@
 #define MBEDTLS_SHA512_C
 #define MBEDTLS_X509_CRT_PARSE_C
 #define MBEDTLS_X509_USE_C
+/* Its own reader of IP addresses, which only verification uses, in place of the one in Windows' sockets library */
+#define MBEDTLS_TEST_SW_INET_PTON

@@ -3,7 +3,6 @@
 #include "crypto/mbedtls_object.h"
 
 #include <mbedtls/asn1.h>
-#include <mbedtls/entropy.h>
 #include <mbedtls/pk.h>
 
 namespace zrskf {
@@ -26,6 +25,13 @@ byte_view leading_sequence(byte_view der)
                              MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE) != 0)
         return {};
     return der.first(static_cast<size_t>(cursor - der.data()) + length);
+}
+
+// The parser draws random numbers only to derive the public point of an EC key, which is refused anyway. It gets
+// none, so that the conversion never depends on chance.
+int no_random_numbers(void*, unsigned char*, size_t)
+{
+    return MBEDTLS_ERR_ECP_RANDOM_FAILED;
 }
 
 bool export_key(const mbedtls_rsa_context& rsa, RSAPRIVATEKEYBLOB& blob)
@@ -53,11 +59,8 @@ bool der_rsa_private_key_to_blob(byte_view der, RSAPRIVATEKEYBLOB& blob)
     const byte_view key_der = leading_sequence(der);
     if (key_der.empty()) return false;
 
-    // Only an EC key would draw on the generator, and such a key is refused below.
-    mbedtls_object<mbedtls_entropy_context, mbedtls_entropy_init, mbedtls_entropy_free> entropy;
     mbedtls_object<mbedtls_pk_context, mbedtls_pk_init, mbedtls_pk_free> key;
-    if (mbedtls_pk_parse_key(key.get(), key_der.data(), key_der.size(), nullptr, 0, mbedtls_entropy_func,
-                             entropy.get()) != 0)
+    if (mbedtls_pk_parse_key(key.get(), key_der.data(), key_der.size(), nullptr, 0, no_random_numbers, nullptr) != 0)
         return false;
     if (mbedtls_pk_get_type(key.get()) != MBEDTLS_PK_RSA) return false;
 
