@@ -157,7 +157,7 @@ ULONG DEVAPI SKF_SetContainerExInfo(HCONTAINER hContainer, WORD wSelector, ULONG
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (is_missing(pbData, ulDataLen)) return SAR_INVALIDPARAMERR;
         return static_cast<ULONG>(
-            app_set_container_ext_info(at.transport(), at.container(), wSelector, {pbData, ulDataLen}));
+            app_set_container_ext_info(at.transport(), at.container(), wSelector, {pbData, ulDataLen}).kind());
     });
 }
 
@@ -202,6 +202,6 @@ ULONG zrskf::SKF_GetContainerExInfo(HCONTAINER hContainer, WORD wSelector, ULONG
         if (result == exec_result::done || result == exec_result::bad_length)
             report_length(data.last_offered(), *pulDataLen);
         write_output(data.view(), pbData);
-        return static_cast<ULONG>(result);
+        return static_cast<ULONG>(result.kind());
     });
 }

@@ -142,8 +142,8 @@ ULONG DEVAPI SKF_EnrollFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG 
 
         const exec_result result = app_enroll_finger_print(at.transport(), at.app.id(), low_byte(ulPINType),
                                                            finger_phase::step, low_byte(ulFingerId));
-        if (result != exec_result::refused || (get_last_sw() & presses_mask) != more_presses) return error_of(result);
-        *pulPressesLeft = get_last_sw() >> 4 & 0x0F;
+        if (result != exec_result::refused || (result.word() & presses_mask) != more_presses) return error_of(result);
+        *pulPressesLeft = result.word() >> 4 & 0x0F;
         return SAR_EX_WAITING;
     });
 }

@@ -48,8 +48,9 @@ ULONG gather_and_deliver(gather_limits limits, void* buffer, ULONG* length, Fetc
     answer_buffer whole(limits.total);
     for (bool more = true; more;) {
         answer_buffer part(limits.part);
-        if (const ULONG error = error_of(fetch(part, whole.size() == 0))) return error;
-        more = get_last_sw() == sw::more_data;
+        const exec_result result = fetch(part, whole.size() == 0);
+        if (const ULONG error = error_of(result)) return error;
+        more = result.word() == sw::more_data;
         if (!whole.append(part.view()) || (more && part.size() == 0)) return SAR_FAIL;
     }
     return deliver(whole.view(), buffer, *length);

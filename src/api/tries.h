@@ -9,7 +9,7 @@ namespace zrskf {
 // The tries left, when the step was refused with them.
 inline std::optional<u32> tries_left_after(exec_result result)
 {
-    return result == exec_result::refused ? sw::tries_left(get_last_sw()) : std::nullopt;
+    return result == exec_result::refused ? sw::tries_left(result.word()) : std::nullopt;
 }
 
 // For a PIN or a finger. The count is written only when the token gave one.

@@ -65,7 +65,8 @@ ULONG DEVAPI SKF_GenRSAKeyPairEx(HCONTAINER hContainer, BYTE bSignFlag, ULONG ul
             app_gen_rsa_key_pair_ex(at.transport(), at.container(), static_cast<u16>(ulBitsLen), bSignFlag, key);
         return generated_rsa_key(generated, key, ulBitsLen, *pBlob);
     });
-    return call.leave_with(result, "leave SKF_GenRSAKeyPairEx(), ret=%08x sw=%08x", result, skf_error_from_sw());
+    return call.leave_with(result, "leave SKF_GenRSAKeyPairEx(), ret=%08x sw=%08x", result,
+                           skf_error_from_sw(get_last_sw()));
 }
 
 ULONG DEVAPI SKF_GenExtRSAKey(DEVHANDLE hDev, ULONG ulBitsLen, RSAPRIVATEKEYBLOB* pBlob)

@@ -74,7 +74,13 @@ struct apdu : apdu_header {
     apdu_result decode_received(byte_view answer);
 
     apdu_result set_resp(byte_view answer);
+    // After an exchange, the token's SW1 SW2, or the local word of an exchange that failed.
     u32 get_sw() const { return u32{sw1} << 8 | sw2; }
+    void set_sw(u32 word)
+    {
+        sw1 = static_cast<u8>(word >> 8);
+        sw2 = static_cast<u8>(word);
+    }
 
     static constexpr u8 chaining_bit = 0x10;
 

@@ -50,11 +50,12 @@ exec_result app_export_certificate(device_handle dev, bool first_part, cont_addr
     constexpr size_t header_size = 4;
 
     const apdu_holder command = app_cmd_builder::ExportCertificate(container, kind);
-    if (const exec_result result = exec_status(dev, command, sw::more_data); result != exec_result::done) return result;
+    const exec_result result = exec_status(dev, command, sw::more_data);
+    if (result != exec_result::done) return result;
 
     byte_reader answer(command->resp);
     answer.skip(first_part ? header_size : 0);
-    return answer.ok() && certificate.append(answer.rest()) ? exec_result::done : exec_result::bad_length;
+    return answer.ok() && certificate.append(answer.rest()) ? result : exec_result::bad_length;
 }
 
 exec_result app_import_certificate(device_handle dev, cont_address container, u8 kind, byte_view certificate)

@@ -11,8 +11,9 @@ constexpr u32 lookup_pause_ms = 200;
 
 size_t g_max_data_len = default_max_data_len;
 
-transmit_result fail(transmit_result result, u32 word)
+transmit_result fail(apdu& command, transmit_result result, u32 word)
 {
+    command.set_sw(word);
     g_w = word;
     return result;
 }
@@ -33,7 +34,7 @@ transmit_result dev_channel::transmit(device_handle handle, apdu& command)
 {
     secure_bytes encoded;
     if (command.encode_for_send(encoded) != apdu_result::done)
-        return fail(transmit_result::encoding_failed, sw::encoding_failed);
+        return fail(command, transmit_result::encoding_failed, sw::encoding_failed);
 
     // Only a lookup that missed is repeated. A failed exchange may have reached the token.
     secure_array<max_answer_size> answer;
@@ -42,13 +43,13 @@ transmit_result dev_channel::transmit(device_handle handle, apdu& command)
     for (int tries = 0; tries < lookup_tries; ++tries) {
         word = device_transmit(handle, encoded, command.timeout, answer, length);
         if (word != sw::not_listed) break;
-        if (check_lost(handle)) return fail(transmit_result::device_lost, sw::send_failed);
+        if (check_lost(handle)) return fail(command, transmit_result::device_lost, sw::send_failed);
         os_sleep(lookup_pause_ms);
     }
-    if (word != sw::ok) return fail(transmit_result::exchange_failed, word);
+    if (word != sw::ok) return fail(command, transmit_result::exchange_failed, word);
 
     if (command.decode_received(first_at_most(answer, length)) != apdu_result::done)
-        return fail(transmit_result::unreadable_answer, sw::unreadable_answer);
+        return fail(command, transmit_result::unreadable_answer, sw::unreadable_answer);
     g_w = command.get_sw();
     return transmit_result::done;
 }

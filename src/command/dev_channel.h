@@ -21,7 +21,8 @@ enum class transmit_result : u32 {
 };
 
 // The one way from a command to a device. A handle that is not in the device list is an ordinary failure.
-// Every operation but a successful raw one leaves its outcome in g_w. It relies on the API mutex.
+// Every operation but a successful raw one leaves its outcome in g_w; a command's exchange also leaves its word in
+// the record. It relies on the API mutex.
 class dev_channel {
 public:
     explicit constexpr dev_channel(device_manager& devices) : devices_(devices) {}

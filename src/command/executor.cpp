@@ -8,14 +8,17 @@ namespace zrskf {
 exec_result exec_status(device_handle dev, const apdu_holder& command, u32 also_accepted)
 {
     if (command->rejection) return *command->rejection;
-    if (dev_channel::instance().transmit(dev, *command) != transmit_result::done) return exec_result::channel_failed;
-    return g_w == sw::ok || g_w == also_accepted ? exec_result::done : exec_result::refused;
+    const bool exchanged = dev_channel::instance().transmit(dev, *command) == transmit_result::done;
+    const u32 word = command->get_sw();
+    if (!exchanged) return {exec_result::channel_failed, word};
+    return {word == sw::ok || word == also_accepted ? exec_result::done : exec_result::refused, word};
 }
 
 exec_result exec_copy(device_handle dev, const apdu_holder& command, answer_buffer& out, u32 also_accepted)
 {
-    if (const exec_result result = exec_status(dev, command, also_accepted); result != exec_result::done) return result;
-    return out.append(command->resp) ? exec_result::done : exec_result::bad_length;
+    const exec_result result = exec_status(dev, command, also_accepted);
+    if (result != exec_result::done) return result;
+    return out.append(command->resp) ? result : exec_result::bad_length;
 }
 
 exec_result exec_record(device_handle dev, const apdu_holder& command, byte_span record, size_t min_size)

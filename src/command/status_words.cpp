@@ -4,9 +4,9 @@ namespace zrskf {
 
 u32 g_w = sw::ok;
 
-ULONG skf_error_from_sw()
+ULONG skf_error_from_sw(u32 word)
 {
-    switch (get_last_sw()) {
+    switch (word) {
     case 0x9000: return SAR_OK;
     case 0x6581: return SAR_UNKNOWNERR;
     case 0x6700: return SAR_INDATALENERR;
@@ -39,13 +39,13 @@ ULONG skf_error_from_sw()
     case 0x6F0B: return 0x0C000003;
     case 0x6F0C: return SAR_EX_CANCELLED;
     case 0x6F0D: return SAR_EX_WAITING;
-    default: return get_last_sw();
+    default: return word;
     }
 }
 
 ULONG error_of(exec_result result)
 {
-    switch (result) {
+    switch (result.kind()) {
     case exec_result::done: return SAR_OK;
     case exec_result::data_too_long: return SAR_INDATALENERR;
     case exec_result::name_too_long: return SAR_NAMELENERR;
@@ -53,7 +53,7 @@ ULONG error_of(exec_result result)
     case exec_result::channel_failed:
     case exec_result::refused:
         // A token can refuse with the word 0x0000.
-        if (const ULONG error = skf_error_from_sw()) return error;
+        if (const ULONG error = skf_error_from_sw(result.word())) return error;
         break;
     case exec_result::bad_length:
     case exec_result::contradicted: break;

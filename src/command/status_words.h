@@ -34,10 +34,10 @@ constexpr std::optional<u32> tries_left(u32 word)
 
 } // namespace sw
 
-enum class exec_result : u32 {
+enum class exec_kind : u32 {
     done = 0,
-    channel_failed = 1, // the last status word is a local one
-    refused = 2,        // the last status word is the token's
+    channel_failed = 1, // the word is a local one
+    refused = 2,        // the word is the token's
     bad_length = 3,     // the token accepted, but its answer is too long or too short
     contradicted = 4,   // the token accepted, but its answer belongs to another request
 
@@ -47,7 +47,33 @@ enum class exec_result : u32 {
     pin_too_long,
 };
 
-// The status word of the latest exchange in this process. It relies on the API mutex.
+// How a step ended, with the status word of the exchange that decided it. A result made from its kind alone
+// carries sw::ok: the token accepted, or nothing was sent.
+class exec_result {
+public:
+    static constexpr exec_kind done = exec_kind::done;
+    static constexpr exec_kind channel_failed = exec_kind::channel_failed;
+    static constexpr exec_kind refused = exec_kind::refused;
+    static constexpr exec_kind bad_length = exec_kind::bad_length;
+    static constexpr exec_kind contradicted = exec_kind::contradicted;
+    static constexpr exec_kind data_too_long = exec_kind::data_too_long;
+    static constexpr exec_kind name_too_long = exec_kind::name_too_long;
+    static constexpr exec_kind pin_too_long = exec_kind::pin_too_long;
+
+    constexpr exec_result(exec_kind kind, u32 word = sw::ok) : kind_(kind), word_(word) {}
+
+    constexpr exec_kind kind() const { return kind_; }
+    constexpr u32 word() const { return word_; }
+
+    friend constexpr bool operator==(exec_result result, exec_kind kind) { return result.kind_ == kind; }
+
+private:
+    exec_kind kind_;
+    u32 word_;
+};
+
+// The word of the latest exchange or local failure in this process. Only the log reads it: a step is decided by
+// the word that its own result carries. It relies on the API mutex.
 extern u32 g_w;
 
 inline u32 get_last_sw()
@@ -59,16 +85,16 @@ inline u32 get_last_sw()
 inline exec_result local_failure(u32 word)
 {
     g_w = word;
-    return exec_result::channel_failed;
+    return {exec_result::channel_failed, word};
 }
 
 inline bool refused_with(exec_result result, u32 word)
 {
-    return result == exec_result::refused && g_w == word;
+    return result == exec_result::refused && result.word() == word;
 }
 
-// The error code of the last status word; the word itself when it has none.
-ULONG skf_error_from_sw();
+// The error code of a status word; the word itself when it has none.
+ULONG skf_error_from_sw(u32 word);
 
 // The result of an API function for the step that just ran. It is SAR_OK only when the step was done.
 [[nodiscard]] ULONG error_of(exec_result result);

@@ -76,7 +76,7 @@ ULONG gm_sc_dev::read_limits()
         max_data_len_ = info.max_command_size() - dev_info_record::command_overhead;
 
     const exec_result result = app_dev_get_hs_data_size(transport_, hs_data_size_);
-    zr_logger::log("app_dev_get_hs_data_size ret = %08x, hs_len = %d", result, hs_data_size_);
+    zr_logger::log("app_dev_get_hs_data_size ret = %08x, hs_len = %d", result.kind(), hs_data_size_);
     set_max_data_len(max_data_len_);
     return error_of(result);
 }

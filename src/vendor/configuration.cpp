@@ -64,7 +64,7 @@ ULONG ZRF_GetDevStatus(DEVHANDLE hDev, ULONG* pulStatus)
 
 ULONG ZRF_GetDeviceType(DEVHANDLE hDev, ULONG* pulType)
 {
-    return ask_number("ZRF_GetDeviceType", hDev, pulType, [](device_handle dev, u32& type) {
+    return ask_number("ZRF_GetDeviceType", hDev, pulType, [](device_handle dev, u32& type) -> exec_result {
         const std::optional<device_type> listed = app_get_dev_type(dev);
         if (!listed) return local_failure(sw::send_failed);
         type = static_cast<u32>(*listed);

@@ -26,7 +26,7 @@ bool admit(device_handle dev)
 {
     std::string id;
     const exec_result result = read_oem_id(dev, id);
-    zr_logger::log("app_read_oem_info lRslt=%0x  %s", result, id);
+    zr_logger::log("app_read_oem_info lRslt=%0x  %s", result.kind(), id);
     if (result != exec_result::done) return result == exec_result::refused;
 
     const std::string admitted_ids = current_oem_ids();

@@ -148,10 +148,9 @@ TEST(status_words, map_to_their_error_codes_or_to_themselves)
         {0x6F0C, 0x0B000040}, {0x6F0D, 0x0B000039},
     };
     for (u32 word = 0; word <= 0xFFFF; ++word) {
-        g_w = word;
         const u32 code = codes.contains(word) ? codes.at(word) : word;
-        ASSERT_EQ(skf_error_from_sw(), code) << std::hex << word;
-        ASSERT_EQ(error_of(exec_result::refused), code != 0 ? code : SAR_FAIL) << std::hex << word;
+        ASSERT_EQ(skf_error_from_sw(word), code) << std::hex << word;
+        ASSERT_EQ(error_of({exec_result::refused, word}), code != 0 ? code : SAR_FAIL) << std::hex << word;
         ASSERT_EQ(error_of(exec_result::contradicted), SAR_FAIL);
         ASSERT_EQ(error_of(exec_result::done), SAR_OK);
     }
