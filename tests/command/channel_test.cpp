@@ -57,6 +57,28 @@ TEST_F(channel, neither_repeats_a_failed_exchange_nor_drops_the_device_for_it)
     EXPECT_TRUE(app_get_dev_name(dev_));
 }
 
+// Later commands overwrite the process-wide word, but not the one that an earlier result carries.
+TEST_F(channel, a_result_keeps_the_word_of_its_own_exchange)
+{
+    answer("6A82");
+    const exec_result refused = app_set_label(dev_, "a");
+    token_.fail(request::scsi_out);
+    const exec_result failed = app_set_label(dev_, "b");
+    answer("'app' 00 6A9E");
+    answer_buffer names(16);
+    const exec_result more = app_enum_application(dev_, names);
+    answer("9000");
+    EXPECT_EQ(app_set_label(dev_, "c"), exec_result::done);
+
+    EXPECT_EQ(get_last_sw(), 0x9000U);
+    EXPECT_EQ(refused, exec_result::refused);
+    EXPECT_EQ(error_of(refused), 0x6A82U);
+    EXPECT_EQ(failed, exec_result::channel_failed);
+    EXPECT_EQ(error_of(failed), 0x8003U);
+    EXPECT_EQ(more, exec_result::done);
+    EXPECT_EQ(more.word(), 0x6A9EU);
+}
+
 TEST_F(channel, takes_answers_of_up_to_2048_bytes)
 {
     answer_buffer out(4096);
