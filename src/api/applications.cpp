@@ -1,7 +1,7 @@
 #include "api/applications.h"
 
 #include "api/call_frame.h"
-#include "api/pieces.h"
+#include "api/output.h"
 #include "command/device_commands.h"
 #include "command/finger_commands.h"
 

@@ -1,7 +1,7 @@
 #include "api/containers.h"
 
 #include "api/call_frame.h"
-#include "api/pieces.h"
+#include "api/output.h"
 #include "command/container_commands.h"
 #include "command/file_commands.h"
 

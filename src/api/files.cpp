@@ -2,8 +2,7 @@
 
 #include "api/applications.h"
 #include "api/call_frame.h"
-#include "api/pieces.h"
-#include "command/dev_info_record.h"
+#include "api/output.h"
 #include "command/file_commands.h"
 
 using namespace zrskf;
@@ -20,10 +19,10 @@ bool is_file_range(ULONG offset, ULONG size)
     return u64{offset} + size <= max_file_size;
 }
 
-// For a position within a range that has been checked.
-u16 file_offset(ULONG start, size_t position)
+// For an offset that has been checked.
+u16 file_offset(ULONG offset)
 {
-    return static_cast<u16>(start + position);
+    return static_cast<u16>(offset);
 }
 
 // A read stops where the offsets end.
@@ -36,40 +35,6 @@ bool may_read(const gm_sc_app& app, u32 rights)
 {
     if (rights == SECURE_USER_ACCOUNT) return app.is_verified();
     return rights != SECURE_ADM_ACCOUNT || app.is_admin_verified();
-}
-
-// A long name takes its room from the data. 0 when it leaves none.
-size_t write_piece_size(std::string_view name)
-{
-    constexpr size_t fixed_fields = 8;
-
-    const size_t room = get_max_data_len() + dev_info_record::command_overhead - fixed_fields;
-    return name.size() < room ? std::min(get_max_data_len(), room - name.size()) : 0;
-}
-
-size_t crypt_piece_size()
-{
-    return get_max_data_len() / 2;
-}
-
-ULONG crypt_read(const key_ref& at, std::string_view name, ULONG offset, size_t size, secure_bytes& data)
-{
-    const auto read = [&](size_t length, bool last) {
-        answer_buffer piece(length);
-        const exec_result result =
-            app_crypt_read_file(at.transport(), at.address(), name, file_offset(offset, data.size()), piece, last);
-        append_bytes(data, piece.view());
-        return error_of(result);
-    };
-
-    // After a short piece the file has ended, but the token's cipher may still hold a block.
-    const size_t piece_size = crypt_piece_size();
-    while (size - data.size() >= piece_size) {
-        const size_t before = data.size();
-        if (const ULONG error = read(piece_size, false)) return error;
-        if (data.size() - before < piece_size) return read(piece_size, true);
-    }
-    return read(size - data.size(), true);
 }
 
 } // namespace
@@ -143,9 +108,11 @@ ULONG DEVAPI SKF_ReadFile(HAPPLICATION hApplication, const char* szFileName, ULO
         if (!may_read(at.app, info.read_rights)) return SAR_USER_NOT_LOGGED_IN;
 
         const byte_span output(pbOutData, readable_size(ulOffset, ulSize));
-        return read_in_pieces(output, get_max_data_len(), *pulOutLen, [&](answer_buffer& piece, size_t position) {
-            return app_read_file(at.transport(), at.app.id(), szFileName, file_offset(ulOffset, position), piece);
-        });
+        size_t received = 0;
+        if (const ULONG error = error_of(
+                app_read_file_range(at.transport(), at.app.id(), szFileName, file_offset(ulOffset), output, received)))
+            return error;
+        return report_length(received, *pulOutLen);
     });
 }
 
@@ -156,11 +123,8 @@ ULONG DEVAPI SKF_WriteFile(HAPPLICATION hApplication, const char* szFileName, UL
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
         if (!szFileName || is_missing(pbData, ulSize) || !is_file_range(ulOffset, ulSize)) return SAR_INVALIDPARAMERR;
 
-        const size_t piece_size = write_piece_size(szFileName);
-        if (piece_size == 0) return SAR_NAMELENERR;
-        return send_in_pieces({pbData, ulSize}, piece_size, [&](byte_view piece, size_t position) {
-            return app_write_file(at.transport(), at.app.id(), szFileName, file_offset(ulOffset, position), piece);
-        });
+        return error_of(
+            app_write_file_range(at.transport(), at.app.id(), szFileName, file_offset(ulOffset), {pbData, ulSize}));
     });
 }
 
@@ -170,16 +134,8 @@ ULONG DEVAPI SKF_EncryptWriteFile(HANDLE hKey, const char* szFileName, ULONG ulO
     return call.on(find_key(hKey), [&](const key_ref& at) -> ULONG {
         if (!szFileName || is_missing(pbData, ulSize) || !is_file_range(ulOffset, ulSize)) return SAR_INVALIDPARAMERR;
 
-        const auto write = [&](byte_view piece, size_t position, bool last = false) {
-            return app_crypt_write_file(at.transport(), at.address(), szFileName, file_offset(ulOffset, position),
-                                        piece, last);
-        };
-
-        // The last piece is never full, and is sent even when it is empty.
-        byte_view rest(pbData, ulSize);
-        const byte_view full_pieces = take_piece(rest, round_down(ulSize, crypt_piece_size()));
-        if (const ULONG error = send_in_pieces(full_pieces, crypt_piece_size(), write)) return error;
-        return error_of(write(rest, full_pieces.size(), true));
+        return error_of(app_crypt_write_file_range(at.transport(), at.address(), szFileName, file_offset(ulOffset),
+                                                   {pbData, ulSize}));
     });
 }
 
@@ -194,7 +150,9 @@ ULONG DEVAPI SKF_EncryptReadFile(HANDLE hKey, const char* szFileName, ULONG ulOf
         if (const ULONG error = reserve_output(ulSize, *pulOutLen)) return error;
 
         secure_bytes data;
-        if (const ULONG error = crypt_read(at, szFileName, ulOffset, readable_size(ulOffset, ulSize), data))
+        if (const ULONG error =
+                error_of(app_crypt_read_file_range(at.transport(), at.address(), szFileName, file_offset(ulOffset),
+                                                   readable_size(ulOffset, ulSize), data)))
             return error;
         *pulOutLen = capacity;
         return deliver(data, pbOutData, *pulOutLen);

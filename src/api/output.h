@@ -2,6 +2,7 @@
 
 // The two-call protocol of outputs whose size varies.
 
+#include "command/executor.h"
 #include "foundation/bytes.h"
 
 #include <zrskf/skf.h>
@@ -19,6 +20,22 @@ ULONG reserve_output(ULONG size, ULONG& length);
 
 // The whole protocol, for an output that is already there.
 ULONG deliver(byte_view output, void* buffer, ULONG& length);
+
+struct gather_limits {
+    size_t total;
+    size_t part;
+};
+
+// For an output that the token sends in parts. The whole is delivered, or nothing.
+template <class Fetch>
+ULONG gather_and_deliver(gather_limits limits, void* buffer, ULONG* length, Fetch fetch)
+{
+    if (!length) return SAR_INVALIDPARAMERR;
+
+    answer_buffer whole(limits.total);
+    if (const ULONG error = error_of(exec_gathered(whole, limits.part, fetch))) return error;
+    return deliver(whole.view(), buffer, *length);
+}
 
 // Writes an output whose room the caller has promised.
 inline void write_output(byte_view output, void* buffer)

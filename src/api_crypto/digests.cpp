@@ -1,5 +1,5 @@
 #include "api/call_frame.h"
-#include "api/pieces.h"
+#include "api/output.h"
 #include "api_crypto/sm2_z.h"
 #include "api_crypto/token_records.h"
 #include "command/device_commands.h"
@@ -92,18 +92,12 @@ ULONG SKF_DigestInit_SW(const dev_ref& at, const digest_request& request)
     });
 }
 
-ULONG feed(const digest_ref& at, byte_view data, bool display)
-{
-    return send_in_pieces(data, get_max_data_len(), [&](byte_view piece, size_t /*position*/) {
-        return app_digest_update(at.transport(), piece, display);
-    });
-}
-
 ULONG update(HANDLE hash, const BYTE* data, ULONG size, bool display)
 {
     api_call call("SKF_DigestUpdate", ", ulDataLen=%ld", size);
     return call.on(find_digest(hash), [&](const digest_ref& at) -> ULONG {
-        return is_missing(data, size) ? SAR_INVALIDPARAMERR : feed(at, {data, size}, display);
+        if (is_missing(data, size)) return SAR_INVALIDPARAMERR;
+        return error_of(app_digest_update_in_pieces(at.transport(), {data, size}, display));
     });
 }
 
@@ -115,12 +109,7 @@ ULONG finish(const digest_ref& at, const BYTE* data, ULONG size, BYTE* output, U
     if (is_missing(data, size)) return SAR_INVALIDPARAMERR;
 
     answer_buffer digest(max_digest_size);
-    if (size != 0 && size < get_max_data_len()) {
-        if (const ULONG error = error_of(app_digest(at.transport(), {data, size}, digest))) return error;
-    } else {
-        if (const ULONG error = feed(at, {data, size}, false)) return error;
-        if (const ULONG error = error_of(app_digest_final(at.transport(), {}, digest))) return error;
-    }
+    if (const ULONG error = error_of(app_digest_rest(at.transport(), {data, size}, digest))) return error;
     // An algorithm that the library knows has a digest of one length; for the others any length will do.
     const size_t expected = at.digest.digest_length();
     if (digest.size() == 0 || (expected != 0 && digest.size() != expected)) return SAR_FAIL;
@@ -196,15 +185,7 @@ ULONG DEVAPI SKF_DigestFile(HANDLE hHash, HAPPLICATION hApplication, const char*
             return error;
         if (ulOffset > file.size || file.size > max_file_size) return SAR_INVALIDPARAMERR;
 
-        // At the end of the file, one command of no length is still sent.
-        size_t offset = ulOffset;
-        do {
-            const size_t length = std::min(file.size - offset, get_max_data_len());
-            const exec_result step = app_digest_file_update(at.transport(), at.app.id(), szFileName,
-                                                            static_cast<u16>(offset), static_cast<u16>(length));
-            if (const ULONG error = error_of(step)) return error;
-            offset += length;
-        } while (offset < file.size);
-        return SAR_OK;
+        return error_of(app_digest_file_range(at.transport(), at.app.id(), szFileName, static_cast<u16>(ulOffset),
+                                              static_cast<u16>(file.size)));
     });
 }

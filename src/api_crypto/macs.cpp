@@ -1,4 +1,4 @@
-#include "api/pieces.h"
+#include "api/output.h"
 #include "api_crypto/cipher_stream.h"
 #include "api_crypto/session_keys.h"
 #include "command/digest_commands.h"
@@ -20,9 +20,7 @@ ULONG start(const key_ref& at, const cipher_parameters& parameters, HANDLE& hand
 
 ULONG feed(const mac_ref& at, byte_view data)
 {
-    return send_in_pieces(data, get_max_data_len(), [&](byte_view piece, size_t /*position*/) {
-        return app_mac_update(at.transport(), at.address(), piece);
-    });
+    return error_of(app_mac_update_in_pieces(at.transport(), at.address(), data));
 }
 
 // Takes the rest of the message and delivers the MAC.

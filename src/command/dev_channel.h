@@ -12,6 +12,12 @@ constexpr size_t max_answer_size = 2048; // with the status word
 size_t get_max_data_len();
 void set_max_data_len(size_t length);
 
+// How many data bytes one command to the device may carry. Every device shares the value of the one connected last.
+inline size_t get_max_data_len(device_handle /*dev*/)
+{
+    return get_max_data_len();
+}
+
 enum class transmit_result : u32 {
     done = 0, // the status word is the token's
     encoding_failed = 2,

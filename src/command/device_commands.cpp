@@ -62,6 +62,15 @@ exec_result app_gen_random(device_handle dev, byte_span out)
     return gen_random(dev, 0x00, out);
 }
 
+exec_result app_gen_random_in_pieces(device_handle dev, byte_span out)
+{
+    constexpr size_t request_size = 1024;
+
+    return exec_in_pieces(out, request_size, [&](byte_view piece, size_t position) {
+        return app_gen_random(dev, out.subspan(position, piece.size()));
+    });
+}
+
 exec_result app_gen_random_remote(device_handle dev, byte_span out)
 {
     return gen_random(dev, 0x01, out);

@@ -21,6 +21,9 @@ exec_result app_change_dev_auth_key_ex(device_handle dev, byte_view key_data);
 
 // Both fill the whole output. The token keeps a remote random as the challenge of an unblock.
 exec_result app_gen_random(device_handle dev, byte_span out);
+
+// Fills the output with random bytes, at most 1024 at a time.
+exec_result app_gen_random_in_pieces(device_handle dev, byte_span out);
 exec_result app_gen_random_remote(device_handle dev, byte_span out);
 
 } // namespace zrskf

@@ -46,7 +46,7 @@ exec_result exec_copy_with_key_id(device_handle dev, const apdu_holder& command,
 
 exec_result exec_chained(device_handle dev, const apdu_holder& header, byte_view data)
 {
-    const size_t piece_size = get_max_data_len();
+    const size_t piece_size = get_max_data_len(dev);
 
     header->set_chaining();
     exec_result result = exec_status(dev, header);

@@ -50,4 +50,48 @@ exec_result exec_copy_with_key_id(device_handle dev, const apdu_holder& command,
 // Sends the header with its own data, then `data` in pieces. All but the last carry the chaining bit.
 exec_result exec_chained(device_handle dev, const apdu_holder& header, byte_view data);
 
+// Calls send(piece, position) for each piece of at most `piece_size` bytes. No data sends nothing.
+template <class Send>
+exec_result exec_in_pieces(byte_view data, size_t piece_size, Send send)
+{
+    for (byte_view rest = data; !rest.empty();) {
+        const size_t position = data.size() - rest.size();
+        if (const exec_result result = send(take_piece(rest, piece_size), position); result != exec_result::done)
+            return result;
+    }
+    return exec_result::done;
+}
+
+// Calls fetch(piece, position) with room for at most `piece_size` bytes until the output is full or a piece comes
+// short. Each piece goes to its place in the output at once; `received` is written when all are done.
+template <class Fetch>
+exec_result exec_read_in_pieces(byte_span output, size_t piece_size, size_t& received, Fetch fetch)
+{
+    size_t position = 0;
+    for (bool more = true; more && position < output.size();) {
+        answer_buffer piece(std::min(piece_size, output.size() - position));
+        if (const exec_result result = fetch(piece, position); result != exec_result::done) return result;
+        copy_bytes(piece.view(), output.subspan(position));
+        position += piece.size();
+        more = piece.room() == 0;
+    }
+    received = position;
+    return exec_result::done;
+}
+
+// Calls fetch(part, is_first) with room for `part_size` bytes while the token answers sw::more_data, and adds the
+// parts to `whole`, which starts empty. Parts that overflow it, or an empty part before more, are bad_length.
+template <class Fetch>
+exec_result exec_gathered(answer_buffer& whole, size_t part_size, Fetch fetch)
+{
+    for (bool more = true; more;) {
+        answer_buffer part(part_size);
+        const exec_result result = fetch(part, whole.size() == 0);
+        if (result != exec_result::done) return result;
+        more = result.word() == sw::more_data;
+        if (!whole.append(part.view()) || (more && part.size() == 0)) return exec_result::bad_length;
+    }
+    return exec_result::done;
+}
+
 } // namespace zrskf

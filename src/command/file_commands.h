@@ -1,6 +1,6 @@
 #pragma once
 
-// The executors for files. Each read or write carries one piece.
+// The executors for files. Each read or write carries one piece; the ranges take as many as they need.
 
 #include "command/answer_buffer.h"
 #include "command/status_words.h"
@@ -38,5 +38,16 @@ exec_result app_crypt_read_file(device_handle dev, key_address key, std::string_
 exec_result app_write_file(device_handle dev, u16 app_id, std::string_view name, u16 offset, byte_view data);
 exec_result app_crypt_write_file(device_handle dev, key_address key, std::string_view name, u16 offset, byte_view data,
                                  bool last);
+
+// The ranges must lie within the offsets. A read stops where the file ends; `received` is how much it read.
+exec_result app_read_file_range(device_handle dev, u16 app_id, std::string_view name, u16 offset, byte_span out,
+                                size_t& received);
+exec_result app_crypt_read_file_range(device_handle dev, key_address key, std::string_view name, u16 offset,
+                                      size_t size, secure_bytes& data);
+
+// A name that leaves a piece no room is name_too_long.
+exec_result app_write_file_range(device_handle dev, u16 app_id, std::string_view name, u16 offset, byte_view data);
+exec_result app_crypt_write_file_range(device_handle dev, key_address key, std::string_view name, u16 offset,
+                                       byte_view data);
 
 } // namespace zrskf

@@ -1,6 +1,7 @@
 #include "command/management_commands.h"
 
 #include "command/builders/mgr_cmd_builder.h"
+#include "command/dev_channel.h"
 #include "command/executor.h"
 
 namespace zrskf {
@@ -44,6 +45,20 @@ exec_result app_read_oem_info(device_handle dev, u16 offset, answer_buffer& out)
 exec_result app_write_oem_info(device_handle dev, u16 offset, byte_view data)
 {
     return exec_status(dev, mgr_cmd_builder::WriteOemInfo(offset, data));
+}
+
+exec_result app_read_oem_info_range(device_handle dev, u16 offset, byte_span out, size_t& received)
+{
+    return exec_read_in_pieces(out, get_max_data_len(dev), received, [&](answer_buffer& piece, size_t position) {
+        return app_read_oem_info(dev, static_cast<u16>(offset + position), piece);
+    });
+}
+
+exec_result app_write_oem_info_range(device_handle dev, u16 offset, byte_view data)
+{
+    return exec_in_pieces(data, get_max_data_len(dev), [&](byte_view piece, size_t position) {
+        return app_write_oem_info(dev, static_cast<u16>(offset + position), piece);
+    });
 }
 
 } // namespace zrskf

@@ -23,4 +23,8 @@ exec_result app_format(device_handle dev, const dev_info_record& record, std::sp
 exec_result app_read_oem_info(device_handle dev, u16 offset, answer_buffer& out);
 exec_result app_write_oem_info(device_handle dev, u16 offset, byte_view data);
 
+// A range of the OEM area, in pieces. A read stops at a short piece; `received` is how much it read.
+exec_result app_read_oem_info_range(device_handle dev, u16 offset, byte_span out, size_t& received);
+exec_result app_write_oem_info_range(device_handle dev, u16 offset, byte_view data);
+
 } // namespace zrskf

@@ -3,7 +3,7 @@
 #include "vendor/devices.h"
 
 #include "api/call_frame.h"
-#include "api/pieces.h"
+#include "api/output.h"
 #include "api/token_filter.h"
 #include "command/management_commands.h"
 
@@ -57,9 +57,7 @@ ULONG DEVAPI ZRF_WriteOemInfo(DEVHANDLE hDev, ULONG ulOffset, ULONG ulLen, const
     api_call call("ZRF_WriteOemInfo");
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
         if (is_missing(pbData, ulLen) || !is_oem_range(ulOffset, ulLen)) return SAR_INVALIDPARAMERR;
-        return send_in_pieces({pbData, ulLen}, get_max_data_len(), [&](byte_view piece, size_t position) {
-            return app_write_oem_info(at.transport(), static_cast<u16>(ulOffset + position), piece);
-        });
+        return error_of(app_write_oem_info_range(at.transport(), static_cast<u16>(ulOffset), {pbData, ulLen}));
     });
 }
 
@@ -81,10 +79,11 @@ ULONG zrskf::ZRF_ReadOemInfo(DEVHANDLE hDev, ULONG ulOffset, ULONG ulLen, BYTE* 
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
         if (!pbData || !pulDataLen || !is_oem_range(ulOffset, ulLen)) return SAR_INVALIDPARAMERR;
         if (const ULONG error = reserve_output(ulLen, *pulDataLen)) return error;
-        return read_in_pieces(
-            {pbData, ulLen}, get_max_data_len(), *pulDataLen, [&](answer_buffer& piece, size_t position) {
-                return app_read_oem_info(at.transport(), static_cast<u16>(ulOffset + position), piece);
-            });
+        size_t received = 0;
+        if (const ULONG error = error_of(
+                app_read_oem_info_range(at.transport(), static_cast<u16>(ulOffset), {pbData, ulLen}, received)))
+            return error;
+        return report_length(received, *pulDataLen);
     });
 }
 
