@@ -48,6 +48,24 @@ os_handle Create_Mutex(const char* name, sharing shared)
     return mutex;
 }
 
+lock_result result_of(wait_result result)
+{
+    switch (result) {
+    case wait_result::signalled:
+    case wait_result::abandoned: return lock_result::held;
+    case wait_result::timed_out: return lock_result::timed_out;
+    default: return lock_result::failed;
+    }
+}
+
+// What is left of a time-out that began at `start`.
+u32 remaining(u32 timeout_ms, u64 start)
+{
+    if (timeout_ms == wait_forever) return wait_forever;
+    const u64 spent = os_tick_count() - start;
+    return spent < timeout_ms ? static_cast<u32>(timeout_ms - spent) : 0;
+}
+
 } // namespace
 
 void zr_mutex::Init(std::string_view name)
@@ -59,8 +77,45 @@ void zr_mutex::Init(std::string_view name)
 lock_result zr_mutex::Lock(std::string_view name, u32 timeout_ms)
 {
     if (timeout_ms == 0) return lock_result::skipped;
-    if (!open(name)) return lock_result::failed;
 
+    const u64 start = os_tick_count();
+    const bool is_named = open(name);
+    const os_handle* local = local_mutex(!is_named);
+    if (local) {
+        if (const lock_result result = result_of(os_wait(*local, timeout_ms)); result != lock_result::held)
+            return result;
+    }
+    if (!is_named) return local ? lock_result::held : lock_result::failed;
+
+    switch (const lock_result result = wait_named(remaining(timeout_ms, start))) {
+    case lock_result::timed_out:
+        if (local) os_release_mutex(*local);
+        return result;
+    case lock_result::failed:
+        if (local) return lock_result::held;
+        local = local_mutex(true);
+        return local ? result_of(os_wait(*local, remaining(timeout_ms, start))) : result;
+    default: return result;
+    }
+}
+
+void zr_mutex::UnLock()
+{
+    const bool is_named = is_open();
+    if (is_named) {
+        zr_logger::log("UnLock()  ReleaseMutex %s ok m_mutex=%d", stored_name(), m_mutex.get());
+        os_release_mutex(m_mutex);
+    } else {
+        zr_logger::log("UnLock()   m_mutex=NULL");
+    }
+    // A thread that does not hold one of them releases nothing of it.
+    const os_handle* local = local_mutex(false);
+    if (local) os_release_mutex(*local);
+    if (is_named || local) os_sleep(0); // lets a waiter in before this thread's next call
+}
+
+lock_result zr_mutex::wait_named(u32 timeout_ms)
+{
     switch (const wait_result result = os_wait(m_mutex, timeout_ms)) {
     case wait_result::signalled:
         zr_logger::log("Lock()  WAIT_OBJECT_0   %s m_mutex=%d", stored_name(), m_mutex.get());
@@ -78,21 +133,13 @@ lock_result zr_mutex::Lock(std::string_view name, u32 timeout_ms)
     }
 }
 
-void zr_mutex::UnLock()
-{
-    if (!is_open()) return zr_logger::log("UnLock()   m_mutex=NULL");
-
-    zr_logger::log("UnLock()  ReleaseMutex %s ok m_mutex=%d", stored_name(), m_mutex.get());
-    os_release_mutex(m_mutex);
-    os_sleep(0); // lets a waiter in before this thread's next call
-}
-
 void zr_mutex::Destroy()
 {
     if (!m_mutex) return zr_logger::log("Destroy()   m_mutex=NULL");
 
     zr_logger::log("Destroy()  CloseHandle %s  ok m_mutex=%d", stored_name(), m_mutex.get());
     m_mutex.reset();
+    local_.reset();
     set_name("");
 }
 
@@ -111,6 +158,14 @@ bool zr_mutex::open(std::string_view name)
         m_mutex = Create_Mutex(stored_name(), sharing::default_security);
     }
     return m_mutex != nullptr;
+}
+
+// Made when `make` is true, and kept.
+const os_handle* zr_mutex::local_mutex(bool make)
+{
+    const std::scoped_lock guard(opening_);
+    if (!local_ && make) local_ = os_create_mutex(nullptr, nullptr);
+    return local_ ? &local_ : nullptr;
 }
 
 bool zr_mutex::is_open()

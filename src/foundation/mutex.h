@@ -16,6 +16,10 @@ enum class lock_result {
 
 // A named mutex that all processes of the machine share. It is opened on first use, belongs to the
 // thread that locked it, and is recursive.
+//
+// Another account can keep the name from ever being a mutex, by giving it to an object of another type.
+// From the first time that the named mutex fails a Lock, the threads of this process also meet at a mutex
+// of their own, first, with the same time-out. It alone holds them apart while the name cannot be opened.
 class zr_mutex {
 public:
     constexpr zr_mutex() = default;
@@ -30,12 +34,15 @@ public:
 private:
     bool open(std::string_view name);
     bool is_open();
+    lock_result wait_named(u32 timeout_ms);
+    const os_handle* local_mutex(bool make);
     void set_name(std::string_view name);
     const char* stored_name() const { return name_.data(); }
 
-    os_lock opening_; // both fields stay as they are once the mutex is open
+    os_lock opening_; // all three fields stay as they are once they are set
     os_handle m_mutex;
     std::array<char, 256> name_{};
+    os_handle local_;
 };
 
 // Holds a zr_mutex for a scope. The work goes on even when the wait failed.

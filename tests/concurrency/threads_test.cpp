@@ -3,53 +3,18 @@
 #include "concurrency/workload.h"
 
 #include <atomic>
-#include <latch>
 
 namespace test {
 namespace {
 
 using threads = workload;
 
-constexpr std::uint8_t thread_count = 4;
-
-// Calls `work` with each thread's number, on threads that start together.
-void on_all_threads(const std::function<void(std::uint8_t number)>& work)
-{
-    std::latch start(thread_count);
-    std::vector<std::future<void>> running;
-    for (std::uint8_t number = 0; number < thread_count; ++number)
-        running.push_back(in_background([&, number] {
-            start.arrive_and_wait();
-            work(number);
-        }));
-    for (auto& thread : running)
-        thread.get();
-}
-
-std::string first_listed_name()
-{
-    char names[64] = {};
-    ULONG size = sizeof names;
-    EXPECT_EQ(SKF_EnumDev(1, names, &size), SAR_OK);
-    return names;
-}
-
 // As the program's first test, it also races for the first opening of the mutex and the log.
 TEST_F(threads, list_connect_and_disconnect_at_once)
 {
     sim::set_logging(false);
     sim::plug(transport::hid, std::make_shared<sim::smart_token>());
-
-    on_all_threads([](std::uint8_t /*number*/) {
-        for (int round = 0; round < 10; ++round) {
-            DEVHANDLE dev = nullptr;
-            DEVINFO info{};
-            ASSERT_EQ(SKF_ConnectDev(first_listed_name().c_str(), &dev), SAR_OK);
-            EXPECT_EQ(SKF_GetDevInfo(dev, &info), SAR_OK);
-            EXPECT_STREQ(info.SerialNumber, "0123456789ABCDEF");
-            EXPECT_EQ(SKF_DisConnectDev(dev), SAR_OK);
-        }
-    });
+    connect_on_all_threads();
 }
 
 TEST_F(threads, sign_and_encipher_at_once)

@@ -1,5 +1,7 @@
 #include "concurrency/workload.h"
 
+#include <latch>
+
 namespace test {
 namespace {
 
@@ -25,6 +27,41 @@ bytes cipher(decltype(SKF_EncryptInit)& start, decltype(SKF_Encrypt)& transform,
 }
 
 } // namespace
+
+void on_all_threads(const std::function<void(std::uint8_t number)>& work)
+{
+    std::latch start(thread_count);
+    std::vector<std::future<void>> running;
+    for (std::uint8_t number = 0; number < thread_count; ++number)
+        running.push_back(in_background([&, number] {
+            start.arrive_and_wait();
+            work(number);
+        }));
+    for (auto& thread : running)
+        thread.get();
+}
+
+std::string first_listed_name()
+{
+    char names[64] = {};
+    ULONG size = sizeof names;
+    EXPECT_EQ(SKF_EnumDev(1, names, &size), SAR_OK);
+    return names;
+}
+
+void connect_on_all_threads()
+{
+    on_all_threads([](std::uint8_t /*number*/) {
+        for (int round = 0; round < 10; ++round) {
+            DEVHANDLE dev = nullptr;
+            DEVINFO info{};
+            ASSERT_EQ(SKF_ConnectDev(first_listed_name().c_str(), &dev), SAR_OK);
+            EXPECT_EQ(SKF_GetDevInfo(dev, &info), SAR_OK);
+            EXPECT_STREQ(info.SerialNumber, "0123456789ABCDEF");
+            EXPECT_EQ(SKF_DisConnectDev(dev), SAR_OK);
+        }
+    });
+}
 
 void workload::make_signing_key()
 {

@@ -33,6 +33,17 @@ inline ULONG lock_on_another_thread(ULONG timeout_ms)
         .get();
 }
 
+constexpr std::uint8_t thread_count = 4;
+
+// Calls `work` with each thread's number, on threads that start together.
+void on_all_threads(const std::function<void(std::uint8_t number)>& work);
+
+std::string first_listed_name();
+
+// On all threads, lists the one token that is plugged in, connects it, reads its information and
+// disconnects it, ten times over.
+void connect_on_all_threads();
+
 inline ULONG wait_for_device_event()
 {
     char names[64] = {};

@@ -104,13 +104,50 @@ TEST_F(named_mutex, falls_back_to_a_local_name_until_it_is_destroyed)
 TEST_F(named_mutex, tries_again_under_the_first_name_after_a_failure)
 {
     sim::refuse(sim::system_call::open_mutex, 8);
-    EXPECT_EQ(mutex_.Lock(name_, wait_forever), lock_result::failed);
-    EXPECT_EQ(trace(), messages{"OpenMutexA() NAME fail  8"});
+    EXPECT_EQ(mutex_.Lock(name_, wait_forever), lock_result::held);
+    mutex_.UnLock();
+    EXPECT_EQ(trace(), (messages{"OpenMutexA() NAME fail  8", "UnLock()   m_mutex=NULL"}));
 
     sim::refuse(sim::system_call::create_mutex, 6);
-    EXPECT_EQ(mutex_.Lock("another", wait_forever), lock_result::failed);
-    EXPECT_EQ(trace().back(), "Create_Mutex() NAME fail  6");
+    EXPECT_EQ(mutex_.Lock("another", wait_forever), lock_result::held);
+    mutex_.UnLock();
+    EXPECT_EQ(trace().back(), "UnLock()   m_mutex=NULL");
+    EXPECT_EQ(std::ranges::count(trace(), "Create_Mutex() NAME fail  6"), 1);
     EXPECT_EQ(try_elsewhere(), lock_result::held);
+    EXPECT_EQ(trace().back(), "UnLock()  ReleaseMutex NAME ok m_mutex=H");
+}
+
+// As when another account has made an event of that name.
+TEST_F(named_mutex, that_cannot_be_opened_still_holds_the_threads_of_this_process_apart)
+{
+    constexpr u32 invalid_handle = 6;
+    sim::refuse(sim::system_call::open_mutex, invalid_handle, 4);
+    {
+        const zr_auto_mutex outer(&mutex_, name_);
+        const zr_auto_mutex inner(&mutex_, name_);
+        EXPECT_EQ(try_elsewhere(), lock_result::timed_out);
+    }
+    EXPECT_EQ(trace(), (messages{"OpenMutexA() NAME fail  6", "OpenMutexA() NAME fail  6", "OpenMutexA() NAME fail  6",
+                                 "UnLock()   m_mutex=NULL", "UnLock()   m_mutex=NULL", "UnLock()   m_mutex=NULL"}));
+    EXPECT_EQ(try_elsewhere(), lock_result::held);
+
+    std::thread([&] { mutex_.Lock(name_, wait_forever); }).join();
+    EXPECT_EQ(mutex_.Lock(name_, 20), lock_result::held);
+    EXPECT_EQ(try_elsewhere(), lock_result::timed_out);
+    mutex_.UnLock();
+}
+
+// The name may come free while a thread holds the mutex of the process in its place.
+TEST_F(named_mutex, keeps_the_threads_apart_when_its_name_comes_free)
+{
+    sim::refuse(sim::system_call::open_mutex, 6);
+    const zr_auto_mutex outer(&mutex_, name_);
+    EXPECT_EQ(try_elsewhere(), lock_result::timed_out);
+    EXPECT_EQ(std::ranges::count(trace(), "Create_Mutex() NAME ok "), 1);
+
+    const zr_auto_mutex inner(&mutex_, name_);
+    EXPECT_EQ(trace().back(), "Lock()  WAIT_OBJECT_0   NAME m_mutex=H");
+    EXPECT_EQ(try_elsewhere(), lock_result::timed_out);
 }
 
 TEST_F(named_mutex, opens_the_one_that_another_made_in_the_meantime)

@@ -32,6 +32,7 @@ os_security_descriptor os_parse_security_descriptor(const char* text);
 os_handle os_open_mutex(const char* name);
 
 // A new mutex without an owner, or the existing one of that name. No descriptor gives default security.
+// No name gives a new one that only this process can reach.
 os_handle os_create_mutex(const char* name, const os_security_descriptor& descriptor);
 wait_result os_wait(const os_handle& object, u32 timeout_ms);
 void os_release_mutex(const os_handle& mutex);

@@ -88,6 +88,7 @@ os_handle os_open_mutex(const char* name)
 os_handle os_create_mutex(const char* name, const os_security_descriptor& /*descriptor*/)
 {
     if (sim::is_refused(sim::system_call::create_mutex)) return nullptr;
+    if (!name) return os_handle(new mutex_reference(std::make_shared<named_mutex>()));
     const mutex_names names;
     mutex_reference mutex = (*names)[name].lock();
     if (!mutex) (*names)[name] = mutex = std::make_shared<named_mutex>();
