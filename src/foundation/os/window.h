@@ -19,7 +19,7 @@ struct device_broadcast {
     std::string_view name; // of a device interface, at most 255 characters; otherwise empty
 };
 
-// Returns the message that the window is to post to itself, or 0.
+// Returns the message that the window is to post to itself, or 0. It hears only of arrivals and removals.
 using broadcast_handler = u32 (*)(const device_broadcast&);
 
 // A hidden window that is told when USB devices come and go. It belongs to the thread that made it and

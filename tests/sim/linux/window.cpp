@@ -34,6 +34,7 @@ struct message_queue {
         while (!broadcasts.empty()) {
             const queued_broadcast next = std::move(broadcasts.front());
             broadcasts.pop_front();
+            if (next.event_type != device_broadcast::arrival && next.event_type != device_broadcast::removal) continue;
             lock.unlock();
             const u32 message = handler({next.event_type, static_cast<u32>(next.kind), next.name});
             lock.lock();

@@ -1,32 +1,84 @@
 #include "foundation/os/window.h"
 
+#include "foundation/os/sync.h"
+
 #include <windows.h>
 
 #include <dbt.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 namespace zrskf {
 namespace {
 
 constexpr GUID usb_device_class{0xA5DCBF10, 0x6530, 0x11D2, {0x90, 0x1F, 0x00, 0xC0, 0x4F, 0xB9, 0x51, 0xED}};
 constexpr size_t max_name_length = 255;
+constexpr size_t name_offset = offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name);
 
-device_broadcast read_broadcast(WPARAM event_type, const DEV_BROADCAST_HDR& header)
+// The handler of each window of the library. Any process on the desktop can write a window's own data.
+class window_handlers {
+public:
+    void add(HWND window, broadcast_handler handler, const void* owner)
+    {
+        const std::scoped_lock guard(lock_);
+        entries_.push_back({window, handler, owner});
+    }
+
+    void remove(const void* owner)
+    {
+        const std::scoped_lock guard(lock_);
+        std::erase_if(entries_, [&](const entry& found) { return found.owner == owner; });
+    }
+
+    // The latest, for a handle may come to name a new window once the thread of the old one has ended.
+    broadcast_handler find(HWND window)
+    {
+        const std::scoped_lock guard(lock_);
+        const auto found = std::ranges::find(entries_.rbegin(), entries_.rend(), window, &entry::window);
+        return found == entries_.rend() ? nullptr : found->handler;
+    }
+
+private:
+    struct entry {
+        HWND window;
+        broadcast_handler handler;
+        const void* owner;
+    };
+
+    os_lock lock_;
+    std::vector<entry> entries_;
+};
+
+window_handlers g_window_handlers;
+
+// Only arrivals and removals carry a header, and another process may send them: the system then copies
+// as many bytes as the header's size says, and nothing beyond them is the sender's.
+std::optional<device_broadcast> read_broadcast(WPARAM event_type, LPARAM data)
 {
-    device_broadcast broadcast{event_type, header.dbch_devicetype, {}};
+    if ((event_type != DBT_DEVICEARRIVAL && event_type != DBT_DEVICEREMOVECOMPLETE) || data == 0) return std::nullopt;
+
+    const auto* start = reinterpret_cast<const char*>(data);
+    const auto& header = *reinterpret_cast<const DEV_BROADCAST_HDR*>(start);
+    if (header.dbch_size < sizeof header) return std::nullopt;
+
+    device_broadcast broadcast{static_cast<u32>(event_type), header.dbch_devicetype, {}};
     if (header.dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
-        const char* name =
-            reinterpret_cast<const char*>(&header) + offsetof(DEV_BROADCAST_DEVICEINTERFACE_A, dbcc_name);
-        broadcast.name = {name, strnlen(name, max_name_length)};
+        if (header.dbch_size <= name_offset) return std::nullopt;
+        const char* name = start + name_offset;
+        broadcast.name = {name, strnlen(name, std::min<size_t>(header.dbch_size - name_offset, max_name_length))};
     }
     return broadcast;
 }
 
 LRESULT CALLBACK dev_event_wnd_proc(HWND window, UINT message, WPARAM event_type, LPARAM data) noexcept
 {
-    if (message == WM_DEVICECHANGE && data != 0) {
-        const auto handler = reinterpret_cast<broadcast_handler>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_DEVICECHANGE) {
+        const std::optional<device_broadcast> broadcast = read_broadcast(event_type, data);
+        const broadcast_handler handler = broadcast ? g_window_handlers.find(window) : nullptr;
         try {
-            const u32 posted = handler(read_broadcast(event_type, *reinterpret_cast<DEV_BROADCAST_HDR*>(data)));
+            const u32 posted = handler ? handler(*broadcast) : 0;
             if (posted != 0) PostMessageA(window, posted, 0, 0);
         } catch (const std::exception&) {
             // No exception may travel through the window manager; the broadcast is lost.
@@ -88,7 +140,7 @@ std::unique_ptr<os_window> os_window::create(const std::string& class_name, broa
                                   CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
     if (!window) return nullptr;
 
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(handler));
+    g_window_handlers.add(window, handler, created->state_.get());
     set_procedure(window, dev_event_wnd_proc);
     ShowWindow(window, SW_HIDE);
     UpdateWindow(window);
@@ -101,6 +153,7 @@ os_window::os_window(std::unique_ptr<state> created) : state_(std::move(created)
 
 os_window::~os_window()
 {
+    g_window_handlers.remove(state_.get());
     dev_event_unregister(state_->notification);
     if (belongs_to_this_thread()) {
         DestroyWindow(state_->window);
