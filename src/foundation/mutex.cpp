@@ -82,8 +82,12 @@ lock_result zr_mutex::Lock(std::string_view name, u32 timeout_ms)
     const bool is_named = open(name);
     const os_handle* local = local_mutex(!is_named);
     if (local) {
-        if (const lock_result result = result_of(os_wait(*local, timeout_ms)); result != lock_result::held)
+        if (const lock_result result = result_of(os_wait(*local, timeout_ms)); result != lock_result::held) {
+            // Another thread of this process holds the lock: to a reader of the log, the same time-out.
+            if (result == lock_result::timed_out && is_named)
+                zr_logger::log("Lock()  WAIT_TIMEOUT %s m_mutex=%d", stored_name(), m_mutex.get());
             return result;
+        }
     }
     if (!is_named) return local ? lock_result::held : lock_result::failed;
 

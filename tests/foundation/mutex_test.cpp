@@ -148,6 +148,7 @@ TEST_F(named_mutex, keeps_the_threads_apart_when_its_name_comes_free)
     const zr_auto_mutex inner(&mutex_, name_);
     EXPECT_EQ(trace().back(), "Lock()  WAIT_OBJECT_0   NAME m_mutex=H");
     EXPECT_EQ(try_elsewhere(), lock_result::timed_out);
+    EXPECT_EQ(*(trace().end() - 2), "Lock()  WAIT_TIMEOUT NAME m_mutex=H");
 }
 
 TEST_F(named_mutex, opens_the_one_that_another_made_in_the_meantime)
