@@ -111,9 +111,15 @@ typedef HANDLE HCONTAINER;
 
 /* Beyond the standard. */
 #define SAR_EX_NOT_LOGGED_IN 0x0B000033 /* from the functions that say so */
+#define SAR_EX_WRONG_P1P2 0x0B000034    /* the token's 0x6B00: parameters that its command does not take */
 #define SAR_EX_CONTAINER_NOT_EXISTS 0x0B000035
+#define SAR_EX_SW_6E02 0x0B000036 /* the token's 0x6E02 */
+#define SAR_EX_SW_6A9A 0x0B000038 /* the token's 0x6A9A */
 #define SAR_EX_WAITING 0x0B000039 /* the token still waits for its user */
 #define SAR_EX_CANCELLED 0x0B000040
+#define SAR_EX_SW_6F09 0x0C000001 /* the token's 0x6F09 */
+#define SAR_EX_SW_6F0A 0x0C000002 /* the token's 0x6F0A */
+#define SAR_EX_SW_6F0B 0x0C000003 /* the token's 0x6F0B */
 
 /* Failures on the way to the token and back. */
 #define SAR_IO_ENCODE 0x00008001 /* the arguments make no command, such as an empty name */
