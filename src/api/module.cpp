@@ -1,5 +1,6 @@
-// The process-wide objects that hold resources. They are defined in one file because that fixes the order
-// of unloading, which is the reverse of this one: the devices are closed first, the mutex last.
+// The process-wide objects whose order of unloading matters. They are defined in one file because that fixes
+// it: the reverse of this one, so the devices are closed first, the mutex last. Those that need no order stand
+// beside their code: the device-event windows, the log's paths, the product's context, the status word.
 
 #include "api/module.h"
 

@@ -131,8 +131,8 @@ ULONG DEVAPI SKF_RSASignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, U
             if (!io.is_valid()) return SAR_INVALIDPARAMERR;
             if (!at.app.is_verified()) return SAR_USER_NOT_LOGGED_IN;
             if (ulDataLen > max_rsa_interactive_size) return SAR_INDATALENERR;
-            app_rsa_sign_interactive_cancel(at.transport(), bSignFlag,
-                                            hash); // there may be nothing to cancel
+            // There may be nothing to cancel.
+            app_rsa_sign_interactive_cancel(at.transport(), bSignFlag, hash);
             return SAR_OK;
         };
         const auto attempt = [&](const cont_ref& at) {

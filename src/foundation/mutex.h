@@ -39,7 +39,7 @@ private:
     void set_name(std::string_view name);
     const char* stored_name() const { return name_.data(); }
 
-    os_lock opening_; // all three fields stay as they are once they are set
+    os_lock opening_; // sets the fields below; once set, only Destroy changes them, so they are read without it
     os_handle m_mutex;
     std::array<char, 256> name_{};
     os_handle local_;
