@@ -40,10 +40,12 @@ bench: build/win32/build.ninja
 	cmake --build build/win32 --target bench
 	tools/wine32 build/win32/bench.exe
 
-format: setup
+format:
+	@tools/setup clang-format
 	@clang-format -i $(SOURCES)
 
-check-format: setup
+check-format:
+	@tools/setup clang-format
 	@clang-format --dry-run --Werror $(SOURCES)
 
 lint: build/native/build.ninja build/win32/build.ninja
