@@ -57,6 +57,9 @@ struct pelko_context {
     kept_handle app_handle;
     kept_handle ecc_cont_handle;
 
+    // The name of the RSA container that the last search found; empty when it found none.
+    std::string rsa_cont_name;
+
     // The first opens the product application only when no handle is kept for the device.
     ULONG open_app(DEVHANDLE device);
     ULONG reopen_app(DEVHANDLE device);

@@ -1,5 +1,5 @@
 // The product's RSA functions. They work on the first container that holds a key or certificate of the
-// selected usage, and search for it anew on every call.
+// selected usage, and search for it anew on every call. The name of the container found last is kept.
 
 #include "api/output.h"
 #include "product/key_usage.h"
@@ -18,14 +18,11 @@ u8 usage()
     return g_pelko_context.rsa_sign_flag;
 }
 
-// Opens the containers other than the SM2 one in turn, until visit(found_container, info) returns true.
-// False when a call fails on the way.
+// Opens the containers of the application other than the SM2 one in turn, until visit(found_container, info)
+// returns true. False when a call fails on the way.
 template <class Visit>
-bool visit_containers(DEVHANDLE device, Visit visit)
+bool visit_listed(HAPPLICATION app, Visit visit)
 {
-    if (g_pelko_context.open_app(device) != SAR_OK) return false;
-    HAPPLICATION app = g_pelko_context.app_handle.of(device);
-
     const auto names = list_names<256>([&](char* list, ULONG* length) { return SKF_EnumContainer(app, list, length); });
     if (!names) return false;
 
@@ -41,6 +38,12 @@ bool visit_containers(DEVHANDLE device, Visit visit)
     return true;
 }
 
+template <class Visit>
+bool visit_containers(DEVHANDLE device, Visit visit)
+{
+    return g_pelko_context.open_app(device) == SAR_OK && visit_listed(g_pelko_context.app_handle.of(device), visit);
+}
+
 bool has_selected_usage(const container_info& info)
 {
     if (usage() == signing_key) return info.has_signing_certificate || info.signing_key_bits != 0;
@@ -49,11 +52,16 @@ bool has_selected_usage(const container_info& info)
 
 std::optional<found_container> find_rsa_container(DEVHANDLE device)
 {
+    if (g_pelko_context.open_app(device) != SAR_OK) return std::nullopt;
+    HAPPLICATION app = g_pelko_context.app_handle.of(device);
+
+    g_pelko_context.rsa_cont_name.clear();
     std::optional<found_container> match;
-    visit_containers(device, [&](const found_container& container, const container_info& info) {
+    visit_listed(app, [&](const found_container& container, const container_info& info) {
         if (has_selected_usage(info)) match = container;
         return match.has_value();
     });
+    if (match) g_pelko_context.rsa_cont_name = match->name;
     return match;
 }
 
@@ -141,9 +149,10 @@ ULONG PELKOAPI PelkoGetContainerName(char* pName, DEVHANDLE hDev)
     constexpr size_t max_name_length = 63;
 
     return product_call([&] {
-        const auto found = pName ? find_rsa_container(hDev) : std::nullopt;
-        if (!found || found->name.size() > max_name_length) return false;
-        write_output(bytes_of(found->name), pName);
+        const bool found = pName && find_rsa_container(hDev);
+        const std::string& name = g_pelko_context.rsa_cont_name;
+        if (!found || name.size() > max_name_length) return false;
+        write_output(bytes_of(name), pName);
         return true;
     });
 }
