@@ -98,7 +98,6 @@ ULONG DEVAPI SKF_ReadFile(HAPPLICATION hApplication, const char* szFileName, ULO
     api_call call("SKF_ReadFile", " szFileName=%s, ulOffset=%ld, ulSize=%ld", szFileName, ulOffset, ulSize);
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
         if (!szFileName || !pulOutLen || !is_file_range(ulOffset, 0)) return SAR_INVALIDPARAMERR;
-        if (std::strlen(szFileName) > max_file_name_in_range) return SAR_NAMELENERR;
         if (const ULONG error = reserve_output(ulSize, *pulOutLen)) return error;
 
         file_info info;

@@ -101,6 +101,23 @@ TEST_F(files, tell_their_size_only_to_a_caller_with_room_for_the_request)
     EXPECT_EQ(size, 1500u);
 }
 
+TEST_F(files, with_a_name_beyond_the_read_commands_room_are_described_but_not_read)
+{
+    const std::string name(121, 'F');
+    store(name, bytes(1500));
+    ULONG size = 9;
+    EXPECT_EQ(SKF_ReadFile(app_, name.c_str(), 0, 10, nullptr, &size), SAR_BUFFER_TOO_SMALL);
+    EXPECT_EQ(size, 10u);
+    EXPECT_TRUE(sent({}));
+
+    EXPECT_EQ(SKF_ReadFile(app_, name.c_str(), 0, 10, nullptr, &size), SAR_OK);
+    EXPECT_EQ(size, 1500u);
+    EXPECT_TRUE(sent({"80 36 1A01 00 0079 46*121 000C"}));
+
+    EXPECT_EQ(read(name.c_str(), 0, 10), SAR_NAMELENERR);
+    EXPECT_TRUE(sent({"80 36 1A01 00 0079 46*121 000C"}));
+}
+
 TEST_F(files, have_offsets_that_never_wrap)
 {
     const bytes& stored = store("F", bytes(65535));
