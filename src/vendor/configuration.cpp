@@ -64,11 +64,11 @@ ULONG ZRF_GetDevStatus(DEVHANDLE hDev, ULONG* pulStatus)
 
 ULONG ZRF_GetDeviceType(DEVHANDLE hDev, ULONG* pulType)
 {
-    return ask_number("ZRF_GetDeviceType", hDev, pulType, [](device_handle dev, u32& type) -> exec_result {
-        const std::optional<device_type> listed = app_get_dev_type(dev);
-        if (!listed) return local_failure(sw::send_failed);
-        type = static_cast<u32>(*listed);
-        return exec_result::done;
+    api_call call("ZRF_GetDeviceType");
+    return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
+        if (!pulType) return SAR_INVALIDPARAMERR;
+        *pulType = static_cast<ULONG>(at.dev.get_device_type());
+        return SAR_OK;
     });
 }
 

@@ -158,6 +158,9 @@ TEST_F(configuration, a_token_that_has_left_the_list_has_the_type_of_storage)
     connect();
     device_->unplug();
     SKF_EnumDev(TRUE, nullptr, &number_);
+    number_ = 7;
+    EXPECT_EQ(ZRF_GetDeviceType(dev_, &number_), SAR_OK);
+    EXPECT_EQ(number_, 0U);
     EXPECT_EQ(ZRF_SetHIDBubble(dev_, data_, 1), SAR_FAIL);
     EXPECT_EQ(ZRF_SetInquiryString(dev_, "vendor", "product"), 0x8003U) << "sent to a device that is not there";
     EXPECT_TRUE(device_->blocks().empty());
@@ -197,7 +200,6 @@ TEST_F(configuration, system_facts_and_reopening_last_while_the_token_is_listed)
     device_->unplug();
     SKF_EnumDev(TRUE, nullptr, &number_);
     EXPECT_EQ(ZRF_GetDevOSPath(dev_, path.data()), 1U);
-    EXPECT_EQ(ZRF_GetDeviceType(dev_, &number_), 0x8003U);
 }
 
 } // namespace
