@@ -112,7 +112,7 @@ ULONG finish(const digest_ref& at, const BYTE* data, ULONG size, BYTE* output, U
     if (const ULONG error = error_of(app_digest_rest(at.transport(), {data, size}, digest))) return error;
     // An algorithm that the library knows has a digest of one length; for the others any length will do.
     const size_t expected = at.digest.digest_length();
-    if (digest.size() == 0 || (expected != 0 && digest.size() != expected)) return SAR_FAIL;
+    if (expected != 0 && digest.size() != expected) return SAR_FAIL;
     return deliver(digest.view(), output, *length);
 }
 

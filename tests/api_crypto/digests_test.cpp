@@ -149,6 +149,25 @@ TEST_F(digests, the_length_is_known_without_the_token_and_a_shorter_answer_fails
     EXPECT_TRUE(out.is_unwritten());
 }
 
+TEST_F(digests, are_empty_only_for_an_algorithm_whose_length_is_zero)
+{
+    connect();
+    script().always("80 B4 ...", "9000").always("80 BA ...", "9000").always("80 B6 ...", "9000");
+    for (const auto& [algorithm, result] : {std::pair(0x80U, SAR_OK), {SGD_SM3, SAR_FAIL}}) {
+        start(algorithm);
+        output final(64);
+        EXPECT_EQ(call(SKF_DigestFinal, hash_, final), result) << algorithm;
+        output whole(64);
+        EXPECT_EQ(call(SKF_Digest, hash_, bytes(5), whole), result) << algorithm;
+        EXPECT_TRUE(sent({"80 BA 0000 000000", "80 B6 0000 000005 00*5 0000"}));
+        EXPECT_TRUE(final.is_unwritten() && whole.is_unwritten());
+        if (result == SAR_OK) {
+            EXPECT_EQ(final.length, 0U);
+            EXPECT_EQ(whole.length, 0U);
+        }
+    }
+}
+
 TEST_F(digests, a_file_is_hashed_on_the_token_from_an_offset_to_its_end)
 {
     open_application();
