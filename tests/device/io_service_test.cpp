@@ -111,6 +111,18 @@ TEST_F(io_service_test, the_handle_of_a_refused_open_is_sent_back_once)
     EXPECT_BYTES(sim::io_service().traffic().back().sent, "'ovra' EA030000 00*8 78563412 ...");
 }
 
+TEST_F(io_service_test, an_open_reply_too_short_for_a_handle_fails_and_keeps_none)
+{
+    device_->close();
+    token_->clear_records();
+    sim::io_service().clear_records();
+    reply_with("00000000", "00*260 7856", 278);
+    EXPECT_EQ(device_->open(), 1U);
+    EXPECT_EQ(device_->close(), 0U);
+    EXPECT_EQ(token_->traffic().size(), 1U);
+    EXPECT_TRUE(sim::io_service().traffic().empty()) << "a close is sent without a handle";
+}
+
 TEST_F(io_service_test, presence_is_asked_by_an_inquiry)
 {
     EXPECT_EQ(device_->check_present(), presence::present);
