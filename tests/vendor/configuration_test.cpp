@@ -144,6 +144,24 @@ TEST_F(configuration, a_hid_token_takes_a_bubble_and_no_inquiry_string)
     }
 }
 
+TEST_F(configuration, a_question_whose_answer_cannot_be_read_fails_as_a_receive)
+{
+    connect();
+    bytes content(2048, 0xEE);
+    const std::tuple<operation, const char*, const char*> cases[] = {
+        {OPERATION(ZRF_Get_RW_CD, &number_), "F3 40 F2 00*13", ""},
+        {OPERATION(ZRF_GetTemplate, content.data(), &number_), "FC 11 AA 00*13", "00*16"},
+    };
+    for (const auto& [tested, block, data] : cases) {
+        device_->script().expect_block(block, data, "F2*32");
+        device_->fail(request::read);
+        EXPECT_EQ(tested.run(dev_), 0x8004U) << tested.name;
+        fail_requests(0);
+    }
+    EXPECT_EQ(number_, 7U);
+    EXPECT_BYTES(content, "EE*2048");
+}
+
 TEST_F(configuration, a_storage_device_takes_no_bubble)
 {
     connect({}, transport::scsi);
