@@ -178,7 +178,6 @@ ULONG DEVAPI SKF_DigestFile(HANDLE hHash, HAPPLICATION hApplication, const char*
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
         if (!find_digest(hHash)) return SAR_INVALIDHANDLEERR;
         if (!szFileName) return SAR_INVALIDPARAMERR;
-        if (std::strlen(szFileName) > max_file_name_in_range) return SAR_NAMELENERR;
 
         file_info file;
         if (const ULONG error = error_of(app_get_file_info(at.transport(), at.app.id(), szFileName, file)))

@@ -187,6 +187,13 @@ TEST_F(digests, a_file_is_hashed_on_the_token_from_an_offset_to_its_end)
     EXPECT_EQ(SKF_DigestFile(hash_, app_, "F", 2106, 0), SAR_INVALIDPARAMERR);
     EXPECT_EQ(SKF_DigestFile(hash_, app_, "BIG", 0, 0), SAR_INVALIDPARAMERR);
     EXPECT_EQ(SKF_DigestFile(hash_, app_, "NONE", 0, 0), SAR_FILE_NOT_EXIST);
+    EXPECT_TRUE(sent({get_file_info, get_file_info, get_file_info}));
+
+    // The file is described, but its name does not fit the digest command.
+    const std::string long_name(121, 'F');
+    files.push_back({long_name, message});
+    EXPECT_EQ(SKF_DigestFile(hash_, app_, long_name.c_str(), 0, 0), SAR_NAMELENERR);
+    EXPECT_TRUE(sent({"80 36 1A01 00 0079 46*121 000C"}));
     script().expect("C0 90 ...", "6982");
     EXPECT_EQ(SKF_DigestFile(hash_, app_, "F", 0, 0), SAR_USER_NOT_LOGGED_IN);
     EXPECT_BYTES(output_of(SKF_DigestFinal, hash_), from_openssl("sm3"));
