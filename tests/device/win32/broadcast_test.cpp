@@ -71,7 +71,7 @@ TEST_F(window_intruders, get_only_whole_arrivals_and_removals_read_and_no_byte_b
         WPARAM event_type;
         size_t given_size;
     } sent[] = {
-        {DBT_DEVICEREMOVECOMPLETE, name_offset},     // no room for the name
+        {DBT_DEVICEREMOVECOMPLETE, name_offset},     // no room for the name: read without one
         {DBT_DEVICEREMOVECOMPLETE, sizeof(DWORD)},   // not even a whole header
         {DBT_DEVICEREMOVECOMPLETE, name_offset + 8}, // "\\?\usb#", which matches nothing
         {DBT_DEVICEQUERYREMOVE, whole_size},         // the system would copy no header of these
@@ -87,10 +87,12 @@ TEST_F(window_intruders, get_only_whole_arrivals_and_removals_read_and_no_byte_b
         EXPECT_EQ(zrskf::dev_event_wait(default_filter), dev_event::cancel);
     });
     const std::vector<std::string> lines = after_arrival->messages();
-    ASSERT_EQ(lines.size(), 2U);
-    EXPECT_TRUE(lines[0].ends_with("] = 8004, devHdr->dbch_devicetype =5"));
-    EXPECT_TRUE(lines[1].ends_with(R"(]: 8004, device string: \\?\usb#, filter = )" + std::string(default_filter) +
-                                   ", event = 0"));
+    ASSERT_EQ(lines.size(), 4U);
+    for (const size_t line : {0U, 2U})
+        EXPECT_TRUE(lines[line].ends_with("] = 8004, devHdr->dbch_devicetype =5")) << line;
+    const std::string rest = ", filter = " + std::string(default_filter) + ", event = 0";
+    EXPECT_TRUE(lines[1].ends_with("]: 8004, device string: " + rest));
+    EXPECT_TRUE(lines[3].ends_with(R"(]: 8004, device string: \\?\usb#)" + rest));
 }
 
 TEST_F(window_intruders, still_have_an_arrival_read_whose_name_fills_its_size)

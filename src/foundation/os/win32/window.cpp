@@ -64,8 +64,7 @@ std::optional<device_broadcast> read_broadcast(WPARAM event_type, LPARAM data)
     if (header.dbch_size < sizeof header) return std::nullopt;
 
     device_broadcast broadcast{static_cast<u32>(event_type), header.dbch_devicetype, {}};
-    if (header.dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
-        if (header.dbch_size <= name_offset) return std::nullopt;
+    if (header.dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE && header.dbch_size > name_offset) {
         const char* name = start + name_offset;
         broadcast.name = {name, strnlen(name, std::min<size_t>(header.dbch_size - name_offset, max_name_length))};
     }
