@@ -19,7 +19,8 @@ void windevice_discover(std::string_view model, path_list& paths);
 // What the I/O service lists for the model word, but for HID paths.
 void winrpc_discover(std::string_view model, path_list& paths);
 
-// In any case. A device with such a path is opened by a HID transport, the others by the pipe or SCSI.
+// Whether the path holds "hid", in any letter case. Such a device is opened by a HID transport, the others by
+// the pipe or by SCSI.
 bool is_hid_path(std::string_view path);
 
 } // namespace zrskf
