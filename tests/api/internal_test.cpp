@@ -5,10 +5,10 @@
 #include "api/devices.h"
 #include "api/files.h"
 #include "api/fingers.h"
-#include "api/journey.h"
 #include "api/pins.h"
 #include "api_crypto/session_keys.h"
 #include "command/pin_commands.h"
+#include "tests/api/journey.h"
 
 namespace test {
 namespace {

@@ -3,7 +3,7 @@
 // The token of these tests gives the id 1A00 to its hidden application, with the container 2C00, and 1A01 to
 // the fixture's, with the hidden container 2C01 and the fixture's 2C02.
 
-#include "support/token_test.h"
+#include "tests/support/token_test.h"
 
 namespace test {
 

@@ -1,4 +1,4 @@
-#include "api_crypto/crypto_test.h"
+#include "tests/api_crypto/crypto_test.h"
 
 namespace test {
 namespace {

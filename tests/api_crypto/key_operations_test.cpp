@@ -1,9 +1,9 @@
 // The two key imports that the library does not export.
 
 #include "api/call_frame.h"
-#include "api_crypto/crypto_test.h"
 #include "api_crypto/key_wrapping.h"
 #include "api_crypto/rsa_import.h"
+#include "tests/api_crypto/crypto_test.h"
 
 namespace test {
 namespace {

@@ -1,8 +1,8 @@
 // What the token makes with fresh keys or randomness, judged by the openssl command. The other direction, and
 // all that has only one right result, is compared with its vectors in both builds.
 
-#include "api_crypto/crypto_test.h"
-#include "support/openssl.h"
+#include "tests/api_crypto/crypto_test.h"
+#include "tests/support/openssl.h"
 
 namespace test {
 namespace {

@@ -1,4 +1,4 @@
-#include "api/journey.h"
+#include "tests/api/journey.h"
 
 namespace test {
 namespace {

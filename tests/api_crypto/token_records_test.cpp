@@ -1,7 +1,7 @@
 // The blobs of GM/T 0016 and the token's records, both as literal bytes. FF marks what must not be copied.
 
 #include "api_crypto/token_records.h"
-#include "support/test.h"
+#include "tests/support/test.h"
 
 namespace test {
 namespace {

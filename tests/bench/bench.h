@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/bus.h"
+#include "tests/sim/bus.h"
 
 #include <zrskf/skf.h>
 

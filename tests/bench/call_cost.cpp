@@ -1,7 +1,7 @@
 // One call of the library against the bare system calls that it comes down to.
 
-#include "bench/bench.h"
-#include "sim/win32/imports.h"
+#include "tests/bench/bench.h"
+#include "tests/sim/win32/imports.h"
 
 extern "C" {
 #include <hidsdi.h>

@@ -1,7 +1,7 @@
 // How the time, the memory and the commands of one SKF_Encrypt or SKF_Decrypt grow with its input.
 
-#include "bench/bench.h"
-#include "sim/win32/imports.h"
+#include "tests/bench/bench.h"
+#include "tests/sim/win32/imports.h"
 
 #include <cstdio>
 #include <malloc.h>

@@ -1,6 +1,6 @@
-#include "bench/bench.h"
-#include "sim/machine.h"
-#include "sim/token/smart_token.h"
+#include "tests/bench/bench.h"
+#include "tests/sim/machine.h"
+#include "tests/sim/token/smart_token.h"
 
 namespace bench {
 

@@ -1,8 +1,8 @@
 // What the library costs beside the system calls that it has to make, and how that grows with the data.
 // Times count only as ratios within one run: the machine may be busy, or its processor emulated.
 
-#include "bench/bench.h"
-#include "sim/machine.h"
+#include "tests/bench/bench.h"
+#include "tests/sim/machine.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // What the executors take from an answer, and which answers they turn down.
 
-#include "command/executors.h"
+#include "tests/command/executors.h"
 
 namespace test {
 namespace {

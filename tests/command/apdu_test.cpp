@@ -1,4 +1,4 @@
-#include "command/command_test.h"
+#include "tests/command/command_test.h"
 
 namespace test {
 namespace {

@@ -1,6 +1,6 @@
 // The way of a command to its device: local failures, chained transfers, and the status words' error codes.
 
-#include "command/executors.h"
+#include "tests/command/executors.h"
 
 #include <map>
 

@@ -4,7 +4,7 @@
 #include "command/dev_channel.h"
 #include "command/device_pool.h"
 #include "command/token_ids.h"
-#include "device/device_test.h"
+#include "tests/device/device_test.h"
 
 namespace test {
 

@@ -1,4 +1,4 @@
-#include "command/executors.h"
+#include "tests/command/executors.h"
 
 namespace test {
 namespace {

@@ -2,7 +2,6 @@
 
 #include "command/application_commands.h"
 #include "command/cipher_commands.h"
-#include "command/command_test.h"
 #include "command/container_commands.h"
 #include "command/device_commands.h"
 #include "command/digest_commands.h"
@@ -13,6 +12,7 @@
 #include "command/pin_commands.h"
 #include "command/rsa_commands.h"
 #include "command/session_key_commands.h"
+#include "tests/command/command_test.h"
 
 #include <tuple>
 

@@ -1,7 +1,7 @@
 // Every form of every token command: its bytes, its time-out, its trace and the status words it accepts.
 
-#include "command/executors.h"
 #include "foundation/settings.h"
+#include "tests/command/executors.h"
 
 namespace test {
 namespace {

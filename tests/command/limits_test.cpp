@@ -1,6 +1,6 @@
 // Arguments that do not fit a command are refused, and nothing is sent.
 
-#include "command/executors.h"
+#include "tests/command/executors.h"
 
 namespace test {
 namespace {

@@ -1,7 +1,7 @@
 // Data that takes more than one command.
 
 #include "command/executor.h"
-#include "command/executors.h"
+#include "tests/command/executors.h"
 
 namespace test {
 namespace {

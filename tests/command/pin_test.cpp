@@ -1,7 +1,7 @@
 // The PIN blocks here were made with `openssl enc -sm4-ecb`, and their keys with `sha1sum`.
 
-#include "command/executors.h"
 #include "objects/gm_sc_dev_mgr.h"
+#include "tests/command/executors.h"
 
 namespace test {
 namespace {

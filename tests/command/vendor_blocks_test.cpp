@@ -1,5 +1,5 @@
-#include "command/executors.h"
 #include "command/vendor_blocks.h"
+#include "tests/command/executors.h"
 
 namespace test {
 namespace {

@@ -2,7 +2,7 @@
 // Opening the mutex then fails with neither "not found" nor "access denied", so no mutex is made. The
 // threads of one host must still take turns. The program has this one test: the name stays taken.
 
-#include "concurrency/workload.h"
+#include "tests/concurrency/workload.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -1,6 +1,6 @@
 // The simulated log has a lock, which would hide races from ThreadSanitizer. So it is off where it can be.
 
-#include "concurrency/workload.h"
+#include "tests/concurrency/workload.h"
 
 #include <atomic>
 

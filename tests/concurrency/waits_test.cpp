@@ -1,6 +1,6 @@
 // Calls that wait for the user, and what another thread can do to them meanwhile.
 
-#include "concurrency/workload.h"
+#include "tests/concurrency/workload.h"
 
 namespace test {
 namespace {

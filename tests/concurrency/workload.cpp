@@ -1,4 +1,4 @@
-#include "concurrency/workload.h"
+#include "tests/concurrency/workload.h"
 
 #include <latch>
 

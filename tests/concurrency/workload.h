@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/token_test.h"
+#include "tests/support/token_test.h"
 
 #include <future>
 

@@ -1,5 +1,5 @@
 #include "crypto/algorithms.h"
-#include "support/test.h"
+#include "tests/support/test.h"
 
 namespace test {
 namespace {

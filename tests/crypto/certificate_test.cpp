@@ -1,6 +1,6 @@
 #include "crypto/certificate.h"
 
-#include "support/test.h"
+#include "tests/support/test.h"
 
 namespace test {
 namespace {

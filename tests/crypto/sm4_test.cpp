@@ -1,7 +1,7 @@
 #include "crypto/cbc_mac.h"
 #include "crypto/padding.h"
 #include "crypto/pin_block.h"
-#include "support/test.h"
+#include "tests/support/test.h"
 
 // The values that are not GM/T 0002's own come from "openssl enc", over input padded by hand.
 namespace test {

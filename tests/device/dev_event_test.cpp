@@ -1,4 +1,4 @@
-#include "device/device_events.h"
+#include "tests/device/device_events.h"
 
 namespace test {
 namespace {

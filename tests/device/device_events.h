@@ -1,8 +1,8 @@
 #pragma once
 
 #include "device/dev_event.h"
-#include "device/device_test.h"
 #include "foundation/os/system.h"
+#include "tests/device/device_test.h"
 
 #include <future>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/unit_test.h"
+#include "tests/support/unit_test.h"
 
 namespace test {
 

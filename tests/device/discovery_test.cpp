@@ -1,4 +1,4 @@
-#include "device/device_test.h"
+#include "tests/device/device_test.h"
 
 #include "device/device_winhid.h"
 #include "device/device_winhid_ctrl_io.h"

@@ -1,4 +1,4 @@
-#include "device/device_test.h"
+#include "tests/device/device_test.h"
 
 namespace test {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/device_test.h"
+#include "tests/device/device_test.h"
 
 #include "device/dev_name.h"
 #include "foundation/os/sync.h"

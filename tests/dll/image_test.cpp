@@ -1,6 +1,6 @@
 // The finished DLL as a file: what it exports and imports, and how it is marked.
 
-#include "support/api_test.h"
+#include "tests/support/api_test.h"
 
 #include <zrskf/pelko.h>
 

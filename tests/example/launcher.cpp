@@ -1,9 +1,9 @@
 // Plugs a simulated token in and runs the example against it.
 
-#include "example/tour.h"
-#include "sim/bus.h"
-#include "sim/machine.h"
-#include "sim/token/smart_token.h"
+#include "tests/example/tour.h"
+#include "tests/sim/bus.h"
+#include "tests/sim/machine.h"
+#include "tests/sim/token/smart_token.h"
 
 int main()
 {

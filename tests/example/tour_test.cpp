@@ -1,8 +1,8 @@
 // The example must be safe to point at a token that is in use.
 
-#include "example/tour.h"
+#include "tests/example/tour.h"
 
-#include "support/token_test.h"
+#include "tests/support/token_test.h"
 
 namespace test {
 namespace {

@@ -1,7 +1,7 @@
 #include "foundation/logger.h"
 
 #include "foundation/os/system.h"
-#include "support/test.h"
+#include "tests/support/test.h"
 
 #include <future>
 #include <set>

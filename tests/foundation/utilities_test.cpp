@@ -3,7 +3,7 @@
 #include "foundation/byte_writer.h"
 #include "foundation/node_list.h"
 #include "foundation/text.h"
-#include "support/test.h"
+#include "tests/support/test.h"
 
 namespace test {
 namespace {

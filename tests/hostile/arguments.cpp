@@ -1,6 +1,6 @@
-#include "hostile/arguments.h"
+#include "tests/hostile/arguments.h"
 
-#include "sim/token/wire.h"
+#include "tests/sim/token/wire.h"
 
 #include <algorithm>
 #include <cstring>

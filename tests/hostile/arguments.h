@@ -1,7 +1,7 @@
 #pragma once
 
-#include "hostile/edit.h"
-#include "hostile/exports.h"
+#include "tests/hostile/edit.h"
+#include "tests/hostile/exports.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 // The journey leads through every export. Each of its calls is broken at each of its exchanges in turn.
 
-#include "hostile/host.h"
-#include "support/test.h"
+#include "tests/hostile/host.h"
+#include "tests/support/test.h"
 
 #include <future>
 

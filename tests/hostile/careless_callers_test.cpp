@@ -1,5 +1,5 @@
-#include "hostile/host.h"
-#include "support/test.h"
+#include "tests/hostile/host.h"
+#include "tests/support/test.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
-#include "hostile/edit.h"
+#include "tests/hostile/edit.h"
 
-#include "sim/fields.h"
+#include "tests/sim/fields.h"
 
 namespace hostile {
 

@@ -1,6 +1,6 @@
-#include "hostile/exports.h"
+#include "tests/hostile/exports.h"
 
-#include "hostile/parameters.h"
+#include "tests/hostile/parameters.h"
 
 #include <stdexcept>
 

@@ -2,7 +2,7 @@
 
 // What each export takes, as the public headers tell a host.
 
-#include "sim/hex.h"
+#include "tests/sim/hex.h"
 
 #include <functional>
 #include <zrskf/skf.h>

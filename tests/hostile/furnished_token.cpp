@@ -1,7 +1,7 @@
-#include "hostile/furnished_token.h"
+#include "tests/hostile/furnished_token.h"
 
-#include "hostile/samples.h"
-#include "sim/hex.h"
+#include "tests/hostile/samples.h"
+#include "tests/sim/hex.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/token/smart_token.h"
+#include "tests/sim/token/smart_token.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 // The fuzzer's target: a host that calls any exports, and a token that says anything.
 
-#include "hostile/fuzz_plan.h"
-#include "hostile/host.h"
-#include "sim/machine.h"
-#include "sim/token/rsa.h"
+#include "tests/hostile/fuzz_plan.h"
+#include "tests/hostile/host.h"
+#include "tests/sim/machine.h"
+#include "tests/sim/token/rsa.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "hostile/fuzz_plan.h"
+#include "tests/hostile/fuzz_plan.h"
 
-#include "sim/fields.h"
+#include "tests/sim/fields.h"
 
 namespace hostile {
 namespace {

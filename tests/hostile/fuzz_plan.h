@@ -6,9 +6,9 @@
 //   call    export, number of twists (and 0x80 to leave the prelude out), twist...
 //   twist   target (and 0x80 to persist), index, action, number (4 bytes), size of the data, data
 
-#include "hostile/arguments.h"
-#include "sim/bus.h"
-#include "sim/token/options.h"
+#include "tests/hostile/arguments.h"
+#include "tests/sim/bus.h"
+#include "tests/sim/token/options.h"
 
 namespace hostile {
 

@@ -1,7 +1,7 @@
-#include "hostile/host.h"
+#include "tests/hostile/host.h"
 
-#include "sim/driver.h"
-#include "sim/machine.h"
+#include "tests/sim/driver.h"
+#include "tests/sim/machine.h"
 
 #include <algorithm>
 #include <zrskf/pelko.h>

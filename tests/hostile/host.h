@@ -1,8 +1,8 @@
 #pragma once
 
-#include "hostile/arguments.h"
-#include "hostile/furnished_token.h"
-#include "sim/bus.h"
+#include "tests/hostile/arguments.h"
+#include "tests/hostile/furnished_token.h"
+#include "tests/sim/bus.h"
 
 namespace hostile {
 

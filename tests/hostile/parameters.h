@@ -2,9 +2,9 @@
 
 // The words in which exports.cpp describes arguments.
 
-#include "hostile/exports.h"
-#include "hostile/samples.h"
-#include "sim/fields.h"
+#include "tests/hostile/exports.h"
+#include "tests/hostile/samples.h"
+#include "tests/sim/fields.h"
 
 #include <zrskf/pelko.h>
 #include <zrskf/zrf.h>

@@ -1,6 +1,6 @@
-#include "hostile/samples.h"
+#include "tests/hostile/samples.h"
 
-#include "sim/token/primitives.h"
+#include "tests/sim/token/primitives.h"
 
 #include <zrskf/skf.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/token/rsa.h"
-#include "sim/token/sm2.h"
+#include "tests/sim/token/rsa.h"
+#include "tests/sim/token/sm2.h"
 
 namespace hostile {
 

@@ -1,5 +1,5 @@
-#include "command/command_test.h"
 #include "objects/gm_sc_dev.h"
+#include "tests/command/command_test.h"
 
 namespace test {
 namespace {

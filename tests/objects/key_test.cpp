@@ -2,7 +2,7 @@
 
 #include "command/dev_channel.h"
 #include "objects/gm_sc_key.h"
-#include "support/test.h"
+#include "tests/support/test.h"
 
 namespace test {
 namespace {

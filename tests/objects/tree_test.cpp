@@ -1,7 +1,7 @@
 // The handle tree: which handles are found, with which parents, and for how long.
 
 #include "objects/gm_sc_dev_mgr.h"
-#include "support/test.h"
+#include "tests/support/test.h"
 
 namespace test {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "product/product_test.h"
+#include "tests/product/product_test.h"
 
 #include <fstream>
 

@@ -1,6 +1,6 @@
 #include "foundation/os/system.h"
 #include "product/logon_check.h"
-#include "support/test.h"
+#include "tests/support/test.h"
 
 namespace test {
 namespace {

@@ -1,4 +1,4 @@
-#include "product/product_test.h"
+#include "tests/product/product_test.h"
 
 #ifdef _WIN32
 #include <windows.h>

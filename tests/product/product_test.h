@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/token/smart_token.h"
-#include "support/api_test.h"
+#include "tests/sim/token/smart_token.h"
+#include "tests/support/api_test.h"
 
 #include <zrskf/pelko.h>
 

@@ -1,4 +1,4 @@
-#include "product/keys_test.h"
+#include "tests/product/keys_test.h"
 
 namespace test {
 namespace {

@@ -1,7 +1,7 @@
-#include "sim/driver.h"
-#include "sim/guarded.h"
-#include "sim/links.h"
-#include "sim/machine.h"
+#include "tests/sim/driver.h"
+#include "tests/sim/guarded.h"
+#include "tests/sim/links.h"
+#include "tests/sim/machine.h"
 
 #include <algorithm>
 #include <cctype>

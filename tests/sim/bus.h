@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/endpoint.h"
-#include "sim/scripted_token.h"
+#include "tests/sim/endpoint.h"
+#include "tests/sim/scripted_token.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/bus.h"
+#include "tests/sim/bus.h"
 
 // The bus as an operating system sees it. For the two platform sides, not for tests.
 namespace sim {

@@ -1,7 +1,7 @@
-#include "sim/endpoint.h"
+#include "tests/sim/endpoint.h"
 
-#include "sim/guarded.h"
-#include "sim/machine.h"
+#include "tests/sim/guarded.h"
+#include "tests/sim/machine.h"
 
 namespace sim {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/token.h"
+#include "tests/sim/token.h"
 
 #include <deque>
 #include <functional>

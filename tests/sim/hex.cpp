@@ -1,4 +1,4 @@
-#include "sim/hex.h"
+#include "tests/sim/hex.h"
 
 #include <algorithm>
 #include <charconv>

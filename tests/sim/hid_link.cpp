@@ -1,7 +1,7 @@
-#include "sim/hid_link.h"
+#include "tests/sim/hid_link.h"
 
-#include "sim/fields.h"
-#include "sim/violation.h"
+#include "tests/sim/fields.h"
+#include "tests/sim/violation.h"
 
 #include <utility>
 

@@ -1,8 +1,8 @@
-#include "sim/driver.h"
-#include "sim/fields.h"
-#include "sim/guarded.h"
-#include "sim/scsi_link.h"
-#include "sim/violation.h"
+#include "tests/sim/driver.h"
+#include "tests/sim/fields.h"
+#include "tests/sim/guarded.h"
+#include "tests/sim/scsi_link.h"
+#include "tests/sim/violation.h"
 
 #include <map>
 #include <utility>

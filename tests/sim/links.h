@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/hid_link.h"
-#include "sim/scsi_link.h"
+#include "tests/sim/hid_link.h"
+#include "tests/sim/scsi_link.h"
 
 namespace sim {
 

@@ -1,6 +1,6 @@
-#include "sim/machine.h"
+#include "tests/sim/machine.h"
 
-#include "sim/guarded.h"
+#include "tests/sim/guarded.h"
 
 #include <atomic>
 #include <map>

@@ -1,7 +1,7 @@
-#include "sim/scripted_token.h"
+#include "tests/sim/scripted_token.h"
 
-#include "sim/guarded.h"
-#include "sim/violation.h"
+#include "tests/sim/guarded.h"
+#include "tests/sim/violation.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/hex.h"
+#include "tests/sim/hex.h"
 
 #include <deque>
 #include <functional>

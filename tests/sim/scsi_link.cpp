@@ -1,7 +1,7 @@
-#include "sim/scsi_link.h"
+#include "tests/sim/scsi_link.h"
 
-#include "sim/fields.h"
-#include "sim/violation.h"
+#include "tests/sim/fields.h"
+#include "tests/sim/violation.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "sim/driver.h"
-#include "sim/violation.h"
-#include "support/test.h"
+#include "tests/sim/driver.h"
+#include "tests/sim/violation.h"
+#include "tests/support/test.h"
 
 namespace test {
 namespace {

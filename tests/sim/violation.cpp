@@ -1,4 +1,4 @@
-#include "sim/violation.h"
+#include "tests/sim/violation.h"
 
 #include <atomic>
 #include <cstdio>

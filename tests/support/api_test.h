@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/test.h"
+#include "tests/support/test.h"
 
 #include <zrskf/skf.h>
 #include <zrskf/zrf.h>

@@ -1,8 +1,8 @@
-#include "sim/violation.h"
-#include "support/test.h"
+#include "tests/sim/violation.h"
+#include "tests/support/test.h"
 
 #ifdef _WIN32
-#include "support/win32/child_process.h"
+#include "tests/support/win32/child_process.h"
 #endif
 
 int main(int argc, char** argv)

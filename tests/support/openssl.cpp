@@ -1,4 +1,4 @@
-#include "support/openssl.h"
+#include "tests/support/openssl.h"
 
 #include <algorithm>
 #include <cstdlib>

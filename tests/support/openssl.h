@@ -3,7 +3,7 @@
 // The openssl command as an independent judge. Only the native build has it; where it is missing, each of
 // these throws and so fails the test.
 
-#include "sim/hex.h"
+#include "tests/sim/hex.h"
 
 #include <map>
 

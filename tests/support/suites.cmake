@@ -7,6 +7,11 @@ if(WIN32)
     set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 endif()
 
+# The test code includes its own headers from the repository's root, as "tests/sim/hex.h", so that none of them
+# can be taken for a header of the library, which keeps the names it has in src/ and include/.
+add_library(test_headers INTERFACE)
+target_include_directories(test_headers INTERFACE ${PROJECT_SOURCE_DIR})
+
 add_library(googletest STATIC ${ZRSKF_GOOGLETEST_SOURCE}/src/gtest-all.cc)
 target_include_directories(googletest SYSTEM
     PUBLIC ${ZRSKF_GOOGLETEST_SOURCE}/include
@@ -17,7 +22,7 @@ target_compile_options(googletest PUBLIC -O0)
 
 add_library(test_support STATIC support/main.cpp support/test.cpp)
 target_compile_definitions(test_support PUBLIC ZRSKF_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
-target_link_libraries(test_support PUBLIC googletest sim_bus sim_token)
+target_link_libraries(test_support PUBLIC googletest test_headers sim_bus sim_token)
 target_precompile_headers(test_support PRIVATE <algorithm> <future> <gtest/gtest.h>)
 if(WIN32)
     target_sources(test_support PRIVATE support/win32/child_process.cpp)

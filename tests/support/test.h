@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/bus.h"
-#include "sim/machine.h"
+#include "tests/sim/bus.h"
+#include "tests/sim/machine.h"
 
 #include <gtest/gtest.h>
 

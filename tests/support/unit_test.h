@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/device_manager.h"
-#include "support/test.h"
+#include "tests/support/test.h"
 
 namespace test {
 

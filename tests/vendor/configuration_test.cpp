@@ -1,4 +1,4 @@
-#include "support/token_test.h"
+#include "tests/support/token_test.h"
 #include "vendor/configuration.h"
 
 namespace test {

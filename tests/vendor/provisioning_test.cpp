@@ -1,5 +1,5 @@
 #include "api/attributes.h"
-#include "support/token_test.h"
+#include "tests/support/token_test.h"
 #include "vendor/devices.h"
 #include "vendor/provisioning.h"
 

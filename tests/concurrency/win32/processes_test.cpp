@@ -1,7 +1,7 @@
 // Each process has a token of its own. The log that they share shows whether they take turns.
 
-#include "concurrency/workload.h"
-#include "support/win32/child_process.h"
+#include "tests/concurrency/workload.h"
+#include "tests/support/win32/child_process.h"
 
 namespace test {
 namespace {

@@ -1,8 +1,8 @@
 // This program does not import the library, so that FreeLibrary really unloads it.
 
-#include "sim/token/smart_token.h"
-#include "sim/win32/imports.h"
-#include "support/test.h"
+#include "tests/sim/token/smart_token.h"
+#include "tests/sim/win32/imports.h"
+#include "tests/support/test.h"
 
 #include <zrskf/skf.h>
 

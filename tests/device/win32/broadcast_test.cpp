@@ -1,7 +1,7 @@
 // What another process on the desktop can do to the device-change window: write its data, and send it
 // device changes of its own making. Here the test sends them, as such a process would.
 
-#include "device/device_events.h"
+#include "tests/device/device_events.h"
 
 #include <windows.h>
 

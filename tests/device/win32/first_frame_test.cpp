@@ -1,5 +1,5 @@
-#include "device/device_test.h"
-#include "support/win32/child_process.h"
+#include "tests/device/device_test.h"
+#include "tests/support/win32/child_process.h"
 
 namespace test {
 namespace {

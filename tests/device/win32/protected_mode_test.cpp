@@ -1,6 +1,6 @@
 #include "foundation/os/io_service.h"
-#include "support/test.h"
-#include "support/win32/child_process.h"
+#include "tests/support/test.h"
+#include "tests/support/win32/child_process.h"
 
 namespace test {
 namespace {

@@ -1,8 +1,8 @@
 #include "foundation/logger.h"
 #include "foundation/mutex.h"
 #include "foundation/os/win32/file.h"
-#include "support/test.h"
-#include "support/win32/child_process.h"
+#include "tests/support/test.h"
+#include "tests/support/win32/child_process.h"
 
 #include <aclapi.h>
 

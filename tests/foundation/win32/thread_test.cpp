@@ -1,6 +1,6 @@
 #include "foundation/os/thread.h"
 
-#include "support/test.h"
+#include "tests/support/test.h"
 
 namespace test {
 namespace {

@@ -2,10 +2,10 @@
 
 #include "foundation/os/interfaces.h"
 #include "foundation/os/io_service.h"
-#include "sim/driver.h"
-#include "sim/guarded.h"
-#include "sim/linux/refusal.h"
-#include "sim/violation.h"
+#include "tests/sim/driver.h"
+#include "tests/sim/guarded.h"
+#include "tests/sim/linux/refusal.h"
+#include "tests/sim/violation.h"
 
 #include <map>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/os/system.h"
-#include "sim/machine.h"
+#include "tests/sim/machine.h"
 
 namespace sim {
 

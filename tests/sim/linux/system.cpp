@@ -1,9 +1,9 @@
 #include "foundation/os/system.h"
 
 #include "foundation/os/logon.h"
-#include "sim/guarded.h"
-#include "sim/machine.h"
-#include "sim/violation.h"
+#include "tests/sim/guarded.h"
+#include "tests/sim/machine.h"
+#include "tests/sim/violation.h"
 
 #include <ctime>
 #include <thread>

@@ -1,8 +1,8 @@
 #include "foundation/os/window.h"
 
-#include "sim/guarded.h"
-#include "sim/linux/refusal.h"
-#include "sim/linux/this_thread.h"
+#include "tests/sim/guarded.h"
+#include "tests/sim/linux/refusal.h"
+#include "tests/sim/linux/this_thread.h"
 
 #include <condition_variable>
 #include <deque>

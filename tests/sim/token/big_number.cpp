@@ -1,4 +1,4 @@
-#include "sim/token/big_number.h"
+#include "tests/sim/token/big_number.h"
 
 namespace sim::chip {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/token/state.h"
+#include "tests/sim/token/state.h"
 
 #include <algorithm>
 

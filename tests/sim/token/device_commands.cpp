@@ -1,4 +1,4 @@
-#include "sim/token/commands.h"
+#include "tests/sim/token/commands.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "sim/token/primitives.h"
+#include "tests/sim/token/primitives.h"
 
-#include "sim/guarded.h"
+#include "tests/sim/guarded.h"
 
 #include <gcrypt.h>
 

@@ -1,8 +1,8 @@
-#include "sim/token/rsa.h"
+#include "tests/sim/token/rsa.h"
 
-#include "sim/token/big_number.h"
-#include "sim/token/primitives.h"
-#include "sim/token/rsa_primes.h"
+#include "tests/sim/token/big_number.h"
+#include "tests/sim/token/primitives.h"
+#include "tests/sim/token/rsa_primes.h"
 
 #include <algorithm>
 #include <atomic>

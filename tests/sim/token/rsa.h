@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/token/wire.h"
+#include "tests/sim/token/wire.h"
 
 namespace sim::chip {
 

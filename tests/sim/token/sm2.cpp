@@ -1,7 +1,7 @@
-#include "sim/token/sm2.h"
+#include "tests/sim/token/sm2.h"
 
-#include "sim/token/big_number.h"
-#include "sim/token/primitives.h"
+#include "tests/sim/token/big_number.h"
+#include "tests/sim/token/primitives.h"
 
 namespace sim::chip {
 namespace {

@@ -1,6 +1,6 @@
-#include "sim/token/smart_token.h"
+#include "tests/sim/token/smart_token.h"
 
-#include "sim/token/commands.h"
+#include "tests/sim/token/commands.h"
 
 #include <utility>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sim/token.h"
-#include "sim/token/state.h"
+#include "tests/sim/token.h"
+#include "tests/sim/token/state.h"
 
 #include <mutex>
 

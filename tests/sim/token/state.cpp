@@ -1,4 +1,4 @@
-#include "sim/token/state.h"
+#include "tests/sim/token/state.h"
 
 #include <algorithm>
 

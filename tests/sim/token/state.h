@@ -1,9 +1,9 @@
 #pragma once
 
-#include "sim/token/options.h"
-#include "sim/token/primitives.h"
-#include "sim/token/rsa.h"
-#include "sim/token/sm2.h"
+#include "tests/sim/token/options.h"
+#include "tests/sim/token/primitives.h"
+#include "tests/sim/token/rsa.h"
+#include "tests/sim/token/sm2.h"
 
 #include <array>
 #include <deque>

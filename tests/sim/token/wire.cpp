@@ -1,4 +1,4 @@
-#include "sim/token/wire.h"
+#include "tests/sim/token/wire.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/token.h"
+#include "tests/sim/token.h"
 
 #include <cstddef>
 #include <span>

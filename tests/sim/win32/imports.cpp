@@ -1,4 +1,4 @@
-#include "sim/win32/imports.h"
+#include "tests/sim/win32/imports.h"
 
 #include <cstring>
 #include <utility>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sim/machine.h"
+#include "tests/sim/machine.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
-#include "sim/driver.h"
-#include "sim/violation.h"
-#include "sim/win32/imports.h"
+#include "tests/sim/driver.h"
+#include "tests/sim/violation.h"
+#include "tests/sim/win32/imports.h"
 
 #include <cstdlib>
 #include <mutex>

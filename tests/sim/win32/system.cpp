@@ -1,5 +1,5 @@
-#include "sim/violation.h"
-#include "sim/win32/imports.h"
+#include "tests/sim/violation.h"
+#include "tests/sim/win32/imports.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "support/win32/child_process.h"
+#include "tests/support/win32/child_process.h"
 
 #include <windows.h>
 
