@@ -5,6 +5,9 @@ set(ZRSKF_GOOGLETEST_SOURCE /usr/src/googletest/googletest CACHE PATH "Source tr
 if(WIN32)
     # Windows looks for zrskf.dll beside the program.
     set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+    set(ZRSKF_TEST_PROGRAMS ${PROJECT_BINARY_DIR})
+else()
+    set(ZRSKF_TEST_PROGRAMS ${CMAKE_CURRENT_BINARY_DIR})
 endif()
 
 # The test code includes its own headers from the repository's root, as "tests/sim/hex.h", so that none of them
@@ -52,6 +55,8 @@ function(zrskf_suite name libraries)
     endif()
 
     add_executable(${name}_test ${sources})
+    # Every program in one folder, whichever folder declares it.
+    set_target_properties(${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZRSKF_TEST_PROGRAMS})
     target_link_libraries(${name}_test PRIVATE ${libraries} test_support)
     target_precompile_headers(${name}_test REUSE_FROM test_support)
     add_test(NAME ${name} COMMAND ${name}_test --gtest_brief=1)
