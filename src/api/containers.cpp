@@ -132,7 +132,8 @@ ULONG DEVAPI SKF_ExportCertificate(HCONTAINER hContainer, BOOL bSignFlag, BYTE* 
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
         if (!pulCertLen) return SAR_INVALIDPARAMERR;
 
-        app_set_fs_cursor(at.transport(), 0); // a token without a cursor refuses this, and needs none
+        // A token without a cursor refuses this, and needs none.
+        ignore_result(app_set_fs_cursor(at.transport(), 0));
         return gather_and_deliver({.total = max_certificate_size, .part = max_answer_size}, pbCert, pulCertLen,
                                   [&](answer_buffer& part, bool first) {
                                       return app_export_certificate(at.transport(), first, at.container(),

@@ -76,10 +76,11 @@ ULONG DEVAPI SKF_GetDevState(const char* szDevName, ULONG* pulDevState)
     return call.run([&]() -> ULONG {
         if (!szDevName || !pulDevState) return SAR_INVALIDPARAMERR;
 
+        // A token is present when it answers with a capacity.
         u32 capacity = 0;
-        if (const device_handle dev = app_find_device(szDevName); dev != device_handle::none)
-            app_get_fs_max_cap(dev, capacity);
-        *pulDevState = capacity != 0 ? DEV_PRESENT_STATE : DEV_ABSENT_STATE;
+        const device_handle dev = app_find_device(szDevName);
+        const bool present = dev != device_handle::none && app_get_fs_max_cap(dev, capacity) == exec_result::done;
+        *pulDevState = present && capacity != 0 ? DEV_PRESENT_STATE : DEV_ABSENT_STATE;
         return SAR_OK;
     });
 }

@@ -132,7 +132,7 @@ ULONG DEVAPI SKF_RSASignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, U
             if (!at.app.is_verified()) return SAR_USER_NOT_LOGGED_IN;
             if (ulDataLen > max_rsa_interactive_size) return SAR_INDATALENERR;
             // There may be nothing to cancel.
-            app_rsa_sign_interactive_cancel(at.transport(), bSignFlag, hash);
+            ignore_result(app_rsa_sign_interactive_cancel(at.transport(), bSignFlag, hash));
             return SAR_OK;
         };
         const auto attempt = [&](const cont_ref& at) {

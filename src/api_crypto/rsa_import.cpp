@@ -136,8 +136,10 @@ ULONG unwrap_by_commands(const cont_ref& at, const wrapped_key_pair& input, answ
     const ULONG result = guarded([&] {
         return decrypt_by_commands({at, key}, {input.encrypted_pair, input.encrypted_pair_size}, der);
     });
-    app_destroy_session_key(at.transport(), {at.container(), key_id});
-    return result;
+    // The key goes on every path. A failed decryption is the failure to report; after a good one, a key that
+    // stays on the token is.
+    const exec_result destroyed = app_destroy_session_key(at.transport(), {at.container(), key_id});
+    return result != SAR_OK ? result : error_of(destroyed);
 }
 
 } // namespace

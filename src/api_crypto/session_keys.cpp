@@ -165,7 +165,8 @@ ULONG DEVAPI SKF_ClearSymmKey(DEVHANDLE hDev)
         const auto at = find_dev(hDev);
         if (!at) return SAR_INVALIDHANDLEERR;
 
-        app_destroy_session_key(at->transport(), all_keys);
+        // The handles end whatever the token says, as they do in SKF_CloseHandle.
+        ignore_result(app_destroy_session_key(at->transport(), all_keys));
         for (gm_sc_app& app : at->dev.apps())
             for (gm_sc_cont& cont : app.containers())
                 cont.clear_keys();
@@ -185,12 +186,12 @@ ULONG DEVAPI SKF_CloseHandle(HANDLE hHandle)
             return call.leave_with(SAR_OK, "leave SKF_CloseHandle(): pdigest");
         }
         if (const auto at = find_mac(hHandle)) {
-            app_destroy_session_key(at->transport(), at->address());
+            ignore_result(app_destroy_session_key(at->transport(), at->address()));
             at->cont.remove_mac(at->mac);
             return call.leave_with(SAR_OK, "leave SKF_CloseHandle(): pmac");
         }
         if (const auto at = find_key(hHandle)) {
-            app_destroy_session_key(at->transport(), at->address());
+            ignore_result(app_destroy_session_key(at->transport(), at->address()));
             zr_logger::log("leave SKF_CloseHandle(): IsAgre");
             at->cont.remove_key(at->key);
             return call.leave_with(SAR_OK, "leave SKF_CloseHandle(): pkey");

@@ -145,8 +145,8 @@ ULONG DEVAPI SKF_ECCSignDataInteractive(HCONTAINER hContainer, BYTE bSignFlag, U
         const auto prepare = [&](const cont_ref& at) -> ULONG {
             if (!pbData || !pSignature) return SAR_INVALIDPARAMERR;
             if (ulDataLen != digest_size) return SAR_INDATALENERR;
-            app_ecc_sign_data_interactive_cancel(at.transport(), ecc_sign_digest,
-                                                 bSignFlag); // there may be nothing to cancel
+            // There may be nothing to cancel.
+            ignore_result(app_ecc_sign_data_interactive_cancel(at.transport(), ecc_sign_digest, bSignFlag));
             return SAR_OK;
         };
         const auto attempt = [&](const cont_ref& at) {

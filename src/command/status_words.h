@@ -48,8 +48,8 @@ enum class exec_kind : u32 {
 };
 
 // How a step ended, with the status word of the exchange that decided it. A result made from its kind alone
-// carries sw::ok: the token accepted, or nothing was sent.
-class exec_result {
+// carries sw::ok: the token accepted, or nothing was sent. A caller reads it, or says with ignore_result why not.
+class [[nodiscard]] exec_result {
 public:
     static constexpr exec_kind done = exec_kind::done;
     static constexpr exec_kind channel_failed = exec_kind::channel_failed;
@@ -87,6 +87,10 @@ inline exec_result local_failure(u32 word)
     g_w = word;
     return {exec_result::channel_failed, word};
 }
+
+// For a step whose outcome changes nothing for the caller: a clean-up that is tried once, or a command whose
+// answer the protocol does not test. Each use says which.
+inline void ignore_result(exec_result /*result*/) {}
 
 inline bool refused_with(exec_result result, u32 word)
 {

@@ -34,7 +34,7 @@ exec_result send_setting(device_handle dev, const vendor_block& block, byte_view
     if (const exec_result result = channel().send_raw(dev, block, data); result != exec_result::done) return result;
 
     const u32 last_word = get_last_sw();
-    read_acknowledgement(dev);
+    ignore_result(read_acknowledgement(dev));
     g_w = last_word;
     return exec_result::done;
 }

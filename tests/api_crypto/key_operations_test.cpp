@@ -55,6 +55,15 @@ TEST_F(key_operations, a_locked_der_import_that_fails_leaves_no_key_on_the_token
     EXPECT_EQ(import_der(from_openssl("import_der")), SAR_EX_NOT_LOGGED_IN);
 }
 
+TEST_F(key_operations, a_locked_der_import_whose_session_key_stays_on_the_token_imports_nothing)
+{
+    import_rsa_pair(signing_pair);
+    script().expect("80 C4 ...", "6581");
+    EXPECT_EQ(import_der(from_openssl("import_der")), SAR_UNKNOWNERR);
+    EXPECT_TRUE(sent({"C0 1A ...", "C0 12 ...", "80 AC ...", "80 B0 ...", "80 B2 ...", "80 C4 ..."}));
+    EXPECT_TRUE(log_.has("leave SKF_ImportRSAKeyPairDER(), ret=0a000002"));
+}
+
 TEST_F(key_operations, the_import_with_key_hands_it_out_and_keeps_it_under_id_10)
 {
     import_sm2_pair(exchange_pair);

@@ -52,15 +52,15 @@ TEST_F(pin_commands, derive_their_key_from_32_characters_to_verify_and_from_16_t
     constexpr std::string_view pin = "0123456789abcdefghijklmnopqrstuvwxyzABCD";
 
     script_.expect("80 18 00 01 000012 A1A2 72E8BE520DEFDC758EDD4322BFB20571", "9000");
-    app_verify_pin(dev_, challenge_, 1, app, pin);
+    EXPECT_EQ(app_verify_pin(dev_, challenge_, 1, app, pin), exec_result::done);
 
     // 13 characters are the most that one block holds.
     script_.expect("84 16 00 01 000016 A1A2 8CC62D5D5474E785964A05BB88AC0DE0 00*4", "9000");
-    app_change_pin(dev_, no_dev_id, challenge_, 1, app, pin, pin.substr(0, 13));
+    EXPECT_EQ(app_change_pin(dev_, no_dev_id, challenge_, 1, app, pin, pin.substr(0, 13)), exec_result::done);
     script_.expect("84 1A 00 00 000026 A1A2 7200DE5C84483986C82F8039C43AC70D "
                    "167EB1F01A706B624A9EF1175111DD5B 00*4",
                    "9000");
-    app_unblock_pin(dev_, no_dev_id, challenge_, app, pin, pin.substr(0, 14));
+    EXPECT_EQ(app_unblock_pin(dev_, no_dev_id, challenge_, app, pin, pin.substr(0, 14)), exec_result::done);
 }
 
 } // namespace
