@@ -621,8 +621,9 @@ ULONG DEVAPI SKF_RSAExportSessionKey(HCONTAINER hContainer, ULONG ulAlgId, const
 ULONG DEVAPI SKF_RSAExportSessionKeyByHandle(HANDLE hSessionKey, const RSAPUBLICKEYBLOB* pPubKey, BYTE* pbData,
                                              ULONG* pulDataLen);
 
-/* Destroys every session key on the token, and ends the device's key and MAC handles. An unknown device
- * gives SAR_INVALIDHANDLEERR. */
+/* Destroys every session key on the token, and ends the device's key and MAC handles. It returns SAR_OK
+ * whatever the token answers to the destruction, since the handles end in any case. An unknown device gives
+ * SAR_INVALIDHANDLEERR. */
 ULONG DEVAPI SKF_ClearSymmKey(DEVHANDLE hDev);
 
 /* Closes a key, agreement, MAC or hash handle. Closing a MAC destroys its key on the token too. */

@@ -12,8 +12,9 @@ extern "C" {
 #define ZRF_ATTR_USER_VERIFIED 0x80002003
 #define ZRF_ATTR_USER_NOT_VERIFIED 0x80002004
 
-/* Sets which tokens the library serves, from the next enumeration on. It always returns SAR_OK; an
- * argument that is NULL, empty or too long (1023 and 63 characters) changes nothing.
+/* Sets which tokens the library serves, from the next enumeration on. It returns SAR_OK in every case, also
+ * when it takes nothing: an argument that is NULL or empty, a filter of 1024 characters or more, or a list of
+ * OEM ids of 64 characters or more is ignored, and the value that was set before stays.
  * The filter is "model,usb id,hid id|hid id|...", all in lower case: a word in the path of a CD-ROM token,
  * that token's USB id, and the USB ids of HID tokens. It starts as
  * "rx4200,vid_3a7d&pid_c41e,vid_3a7d&pid_b29f". Discovery reads its first 255 characters, and device

@@ -1,7 +1,9 @@
 #pragma once
 
-// The rules by which the executors send a command and take its answer. None of them writes an output
-// unless the result is exec_result::done.
+// The rules by which the executors send a command and take its answer. A rule of one command writes its
+// output only when the result is exec_result::done. The two that read in several commands
+// (exec_read_in_pieces, exec_gathered) place each piece as it arrives: after a failure their output holds the
+// pieces that came before it, and `received` is not written.
 
 #include "command/answer_buffer.h"
 #include "command/apdu.h"
