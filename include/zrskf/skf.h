@@ -659,7 +659,9 @@ ULONG DEVAPI SKF_DecryptFinal(HANDLE hKey, BYTE* pbPlainText, ULONG* pulPlainTex
 /* ---- Digests ---- */
 
 /* A token has one digest in progress: a new start ends the one before, whichever handle it has. After
- * SAR_BUFFER_TOO_SMALL the digest is lost. A hash handle stays until SKF_CloseHandle. */
+ * SAR_BUFFER_TOO_SMALL the digest is lost. A hash handle stays until SKF_CloseHandle.
+ * The algorithms 0x80 to 0x83 are the token's own. Their digest has the length that the token gives, up to
+ * 256 bytes; a NULL output is told 16 for 0x81 and 0 for the others. */
 
 /* With SGD_SM3, a public key and the signer's id, the digest starts with Z (GM/T 0003), as an SM2
  * signature needs. Otherwise both may be NULL. The Display forms have the token show the data to its user. */

@@ -110,9 +110,8 @@ ULONG finish(const digest_ref& at, const BYTE* data, ULONG size, BYTE* output, U
 
     answer_buffer digest(max_digest_size);
     if (const ULONG error = error_of(app_digest_rest(at.transport(), {data, size}, digest))) return error;
-    // An algorithm that the library knows has a digest of one length; for the others any length will do.
-    const size_t expected = at.digest.digest_length();
-    if (expected != 0 && digest.size() != expected) return SAR_FAIL;
+    // A digest of SM3, SHA-1 or SHA-256 of another length would be a wrong one. A vendor algorithm's is the token's.
+    if (!at.digest.is_vendor() && digest.size() != at.digest.digest_length()) return SAR_FAIL;
     return deliver(digest.view(), output, *length);
 }
 

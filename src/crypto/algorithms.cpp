@@ -34,8 +34,9 @@ constexpr size_t standard_size = 16;
 // A GM/T 0006 identifier is a cipher with a mode in its low byte.
 enum mode : u32 { ecb = 0x01, cbc = 0x02, cfb = 0x04, ofb = 0x08, mac = 0x10 };
 
-// The meaning of the last four is the token's.
 constexpr std::array<u32, 7> g_hash_alg_table{SGD_SM3, SGD_SHA1, SGD_SHA256, 0x80, 0x81, 0x82, 0x83};
+// The meaning of these is the token's.
+constexpr auto vendor_hashes = std::span(g_hash_alg_table).last<4>();
 
 constexpr u32 token_sha256 = 3;
 constexpr u32 vendor_hash_of_16_bytes = 0x81;
@@ -94,6 +95,11 @@ bool skf_alg_needs_block_iv(u32 code)
 bool skf_is_unsupported_hash_alg(u32 identifier)
 {
     return std::ranges::count(g_hash_alg_table, identifier) == 0;
+}
+
+bool skf_is_vendor_hash_alg(u32 identifier)
+{
+    return std::ranges::count(vendor_hashes, identifier) != 0;
 }
 
 u32 skf_hash_alg_to_token(u32 identifier)

@@ -25,7 +25,10 @@ bool skf_alg_needs_block_iv(u32 code);
 bool skf_is_unsupported_hash_alg(u32 identifier);
 u32 skf_hash_alg_to_token(u32 identifier);
 
-// By identifier or code; 0 when it is not known.
+// 0x80 to 0x83, whose meaning is the token's. Their digests have the length that the token gives.
+bool skf_is_vendor_hash_alg(u32 identifier);
+
+// By identifier or code; 0 when it is not known. For a vendor algorithm it is only what a NULL output reports.
 size_t skf_hash_length(u32 algorithm);
 
 } // namespace zrskf

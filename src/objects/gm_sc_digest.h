@@ -11,6 +11,7 @@ public:
     explicit gm_sc_digest(u32 alg_id) : gm_handle(gm_handle_type::digest), alg_id_(alg_id) {}
 
     size_t digest_length() const { return skf_hash_length(alg_id_); }
+    bool is_vendor() const { return skf_is_vendor_hash_alg(alg_id_); }
 
 private:
     u32 alg_id_;

@@ -149,7 +149,28 @@ TEST_F(digests, the_length_is_known_without_the_token_and_a_shorter_answer_fails
     EXPECT_TRUE(out.is_unwritten());
 }
 
-TEST_F(digests, are_empty_only_for_an_algorithm_whose_length_is_zero)
+TEST_F(digests, of_a_vendor_algorithm_have_the_length_that_the_token_gives)
+{
+    const bytes digest = "D1*20"_hex;
+    connect();
+    start(0x81);
+
+    output query;
+    EXPECT_EQ(call(SKF_Digest, hash_, message, query), SAR_OK);
+    EXPECT_EQ(query.length, 16U);
+    EXPECT_EQ(call(SKF_DigestFinal, hash_, query), SAR_OK);
+    EXPECT_EQ(query.length, 16U);
+    EXPECT_TRUE(sent({}));
+
+    script().expect("80 B6 ...", "D1*20 9000");
+    EXPECT_BYTES(output_of(SKF_Digest, hash_, bytes(5)), digest);
+    EXPECT_EQ(call(SKF_DigestUpdate, hash_, bytes(5)), SAR_OK);
+    script().expect("80 BA ...", "D1*20 9000");
+    EXPECT_BYTES(output_of(SKF_DigestFinal, hash_), digest);
+    EXPECT_TRUE(sent({"80 B6 0000 000005 00*5 0000", "80 B8 0000 000005 00*5", "80 BA 0000 000000"}));
+}
+
+TEST_F(digests, are_empty_only_for_a_vendor_algorithm)
 {
     connect();
     script().always("80 B4 ...", "9000").always("80 BA ...", "9000").always("80 B6 ...", "9000");
