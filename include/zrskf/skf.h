@@ -470,7 +470,8 @@ ULONG DEVAPI SKF_GetContainerType(HCONTAINER hContainer, ULONG* pulContainerType
 ULONG DEVAPI SKF_GetContainerInfo(HCONTAINER hContainer, BYTE* pbType, ULONG* pulSignKeyBits, ULONG* pulExchKeyBits,
                                   BYTE* pbHasSignCert, BYTE* pbHasExchCert);
 
-/* The library does not look into a certificate. Asking for the length reads all of it, up to 65536 bytes. */
+/* The library does not look into a certificate. An empty one gives SAR_INVALIDPARAMERR. Asking for the length
+ * reads all of it, up to 65536 bytes. */
 ULONG DEVAPI SKF_ImportCertificate(HCONTAINER hContainer, BOOL bSignFlag, const BYTE* pbCert, ULONG ulCertLen);
 ULONG DEVAPI SKF_ExportCertificate(HCONTAINER hContainer, BOOL bSignFlag, BYTE* pbCert, ULONG* pulCertLen);
 

@@ -117,7 +117,8 @@ ULONG DEVAPI SKF_ImportCertificate(HCONTAINER hContainer, BOOL bSignFlag, const 
     api_call call("SKF_ImportCertificate", "  bSignFlag=%d,  CertLen = %d", bSignFlag, ulCertLen);
     zr_logger::log_hex(bytes_if_given(pbCert, ulCertLen), "CertData:");
     return call.on(find_container(hContainer), [&](const cont_ref& at) -> ULONG {
-        if (!pbCert) return SAR_INVALIDPARAMERR;
+        // An empty certificate would leave the token inside a chain that never ends.
+        if (!pbCert || ulCertLen == 0) return SAR_INVALIDPARAMERR;
 
         container_info info;
         if (const ULONG error = read_container_info(at, info)) return error;

@@ -88,6 +88,9 @@ TEST_F(containers, keep_a_certificate_of_several_commands)
 
     answer("80 4A", "6A91");
     EXPECT_EQ(SKF_ImportCertificate(cont_, TRUE, certificate.data(), 1), SAR_EX_CONTAINER_NOT_EXISTS);
+    device_->clear_records();
+    EXPECT_EQ(SKF_ImportCertificate(cont_, FALSE, certificate.data(), 0), SAR_INVALIDPARAMERR);
+    EXPECT_TRUE(sent({}));
 }
 
 TEST_F(containers, export_at_most_65536_bytes_and_never_loop)
