@@ -343,7 +343,8 @@ ULONG DEVAPI SKF_GetDevState(const char* szDevName, ULONG* pulDevState);
 /* The label has 1 to 31 characters. */
 ULONG DEVAPI SKF_SetLabel(DEVHANDLE hDev, const char* szLabel);
 
-/* For a token with a fingerprint reader, AlgHashCap also has the bits 0x80080000. */
+/* For a token with a fingerprint reader, AlgHashCap also has the bits 0x80080000. MaxBufferSize and
+ * MaxECCBufferSize are the token's command size less 32 and less 101 bytes, or 0 when it states less. */
 ULONG DEVAPI SKF_GetDevInfo(DEVHANDLE hDev, DEVINFO* pDevInfo);
 
 /* Keep all other threads and processes from all tokens; the handle is not looked at. Each lock needs its

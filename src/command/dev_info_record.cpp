@@ -15,6 +15,12 @@ constexpr size_t second_capabilities_offset = 228;
 
 constexpr u32 ecc_command_overhead = 101;
 
+// A token that states less than the overhead leaves no room, rather than room for four thousand million bytes.
+u32 room_after(u32 size, u32 overhead)
+{
+    return size > overhead ? size - overhead : 0;
+}
+
 // From the manufacturer to the authentication algorithm, the record and DEVINFO are laid out alike.
 template <class Info>
 auto shared_fields(Info& info)
@@ -57,8 +63,8 @@ DEVINFO devinfo_from_token(const dev_info_record& record)
     reader.into(record_bytes(info.Version)).skip(sizeof info.Version).into(shared_fields(info));
     info.TotalSpace = reader.u32();
     info.FreeSpace = reader.u32();
-    info.MaxBufferSize = record.max_command_size() - dev_info_record::command_overhead;
-    info.MaxECCBufferSize = record.max_command_size() - ecc_command_overhead;
+    info.MaxBufferSize = room_after(record.max_command_size(), dev_info_record::command_overhead);
+    info.MaxECCBufferSize = room_after(record.max_command_size(), ecc_command_overhead);
     return info;
 }
 

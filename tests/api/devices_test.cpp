@@ -123,6 +123,15 @@ TEST_F(devices, give_their_information_in_the_standard_record)
     answer("80 04", "00*289 9000");
     EXPECT_EQ(SKF_GetDevInfo(dev_, &info), SAR_FAIL);
     EXPECT_BYTES(record, converted + "07000000" + rest);
+
+    // The room left by a command size that the token states, after the fields around the data.
+    for (const auto& [stated, room, ecc_room] :
+         {std::tuple("0050", 48U, 0U), {"0020", 0U, 0U}, {"0000", 0U, 0U}, {"0065", 69U, 0U}, {"0066", 70U, 1U}}) {
+        answer("80 04", head + "00010000 00001234 " + stated + " 0102 0304 EE*58 9000");
+        ASSERT_EQ(SKF_GetDevInfo(dev_, &info), SAR_OK) << stated;
+        EXPECT_EQ(ULONG{info.MaxBufferSize}, room) << stated;
+        EXPECT_EQ(ULONG{info.MaxECCBufferSize}, ecc_room) << stated;
+    }
 }
 
 TEST_F(devices, pass_raw_commands_without_reading_or_logging_them)
