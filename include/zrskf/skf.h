@@ -371,14 +371,15 @@ ULONG DEVAPI SKF_ChangeDevAuthKey(DEVHANDLE hDev, const BYTE* pbKeyValue, ULONG 
 
 /* ---- Applications ---- */
 
-/* Creates and opens an application. Each PIN is silently cut at 16 characters. A name is cut at 32 for the
- * creation but not for the opening, so a longer one leaves an application behind and gives an error. The
- * rights are SECURE_ values. The token wants device authentication. */
+/* Creates and opens an application. A name has at most 32 characters, else SAR_NAMELENERR, and each PIN at
+ * most 16, else SAR_PIN_LEN_RANGE; nothing is sent then. The rights are SECURE_ values. The token wants
+ * device authentication. */
 ULONG DEVAPI SKF_CreateApplication(DEVHANDLE hDev, const char* szAppName, const char* szAdminPin,
                                    ULONG dwAdminPinRetryCount, const char* szUserPin, ULONG dwUserPinRetryCount,
                                    ULONG dwCreateFileRights, HAPPLICATION* phApplication);
 
-/* Rewrites the PINs, retry counts and rights of an application, and opens it. The arguments are as above. */
+/* Rewrites the PINs, retry counts and rights of an application, and opens it. The arguments and their limits
+ * are as above. */
 ULONG DEVAPI SKF_UpdateApplication(DEVHANDLE hDev, const char* szAppName, const char* szAdminPin,
                                    ULONG dwAdminPinRetryCount, const char* szUserPin, ULONG dwUserPinRetryCount,
                                    ULONG dwCreateFileRights, HAPPLICATION* phApplication);
@@ -438,8 +439,8 @@ ULONG DEVAPI SKF_GenRemoteUnblockRequest(HAPPLICATION hApplication, BYTE* pbRand
 ULONG DEVAPI SKF_RemoteUnblockPIN(HAPPLICATION hApplication, const BYTE* pbResponse, ULONG ulResponseLen,
                                   ULONG* pulRetryCount);
 
-/* These send blocks that the host prepared: at most 254 bytes to verify, otherwise 110. A second block,
- * and the new PIN, are cut at 16 bytes. */
+/* These send blocks that the host prepared: at most 254 bytes to verify, otherwise 110. A second block is
+ * cut at 16 bytes. The new PIN has at most 16 characters, else SAR_PIN_LEN_RANGE and nothing is sent. */
 ULONG DEVAPI SKF_VerifyPinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbBlock, ULONG ulBlockLen,
                              ULONG* pulRetryCount);
 ULONG DEVAPI SKF_ChangePinMS(HAPPLICATION hApplication, ULONG ulPINType, const BYTE* pbFirstBlock, ULONG ulFirstLen,

@@ -47,9 +47,9 @@ ULONG DEVAPI ZRF_SetApplicationExtAtttr(HAPPLICATION hApplication, ULONG ulCode)
 ULONG DEVAPI ZRF_X509Der2RSAPRIVATEKEYBLOB(const BYTE* pbDer, ULONG ulDerLen, RSAPRIVATEKEYBLOB* pBlob);
 
 /* Make the response for SKF_RemoteUnblockPIN from 16 bytes of challenge, without a token. The secret
- * counts up to 16 characters and the PIN up to 64; 84 bytes of room always do. They return 0, or 1, with
- * nothing written, for too little room or a NULL argument. The Ex form does not pad a PIN of whole blocks
- * for its MAC. */
+ * counts up to 16 characters; the PIN has at most 63, as SKF_VerifyPIN takes; 84 bytes of room always do.
+ * They return 0, or 1, with nothing written, for too little room, a longer PIN or a NULL argument. The Ex
+ * form does not pad a PIN of whole blocks for its MAC. */
 ULONG DEVAPI ZRF_GenRemoteUnlockResponse(const BYTE* pbChallenge, const char* szSecret, const char* szNewPin,
                                          BYTE* pbResponse, ULONG* pulResponseLen);
 ULONG DEVAPI ZRF_GenRemoteUnlockResponseEx(const BYTE* pbChallenge, const char* szSecret, const char* szNewPin,

@@ -12,11 +12,24 @@ bool skf_is_valid_access_rights(ULONG rights)
     return (rights & ~ULONG{SECURE_ADM_ACCOUNT | SECURE_USER_ACCOUNT}) == 0 || rights == SECURE_ANYONE_ACCOUNT;
 }
 
+namespace {
+
+constexpr size_t name_size = 32;
+constexpr size_t pin_size = 16;
+
+} // namespace
+
+ULONG app_create_info::length_error() const
+{
+    // A cut name makes an application that the name given cannot open, and a cut PIN one that it cannot verify.
+    if (std::string_view(name).size() > name_size) return SAR_NAMELENERR;
+    if (std::string_view(admin_pin).size() > pin_size || std::string_view(user_pin).size() > pin_size)
+        return SAR_PIN_LEN_RANGE;
+    return SAR_OK;
+}
+
 byte_writer app_create_info::record() const
 {
-    constexpr size_t name_size = 32;
-    constexpr size_t pin_size = 16;
-
     byte_writer fields;
     fields.field(name, name_size);
     fields.field(admin_pin, pin_size).u32(admin_tries);
@@ -70,6 +83,7 @@ ULONG DEVAPI SKF_CreateApplication(DEVHANDLE hDev, const char* szAppName, const 
     api_call call("SKF_CreateApplication", " szAppName=%s", szAppName);
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
         if (!can_apply(at, info, phApplication)) return SAR_INVALIDPARAMERR;
+        if (const ULONG error = info.length_error()) return error;
 
         if (const ULONG error = error_of(app_create_application(at.transport(), info.record().view()))) return error;
         return open_application(at, szAppName, *phApplication);
@@ -86,6 +100,7 @@ ULONG DEVAPI SKF_UpdateApplication(DEVHANDLE hDev, const char* szAppName, const 
     api_call call("SKF_UpdateApplication", " szAppName=%s", szAppName);
     return call.on(find_dev(hDev), [&](const dev_ref& at) -> ULONG {
         if (!can_apply(at, info, phApplication)) return SAR_INVALIDPARAMERR;
+        if (const ULONG error = info.length_error()) return error;
 
         app_record record;
         if (const ULONG error = error_of(app_open_application(at.transport(), szAppName, record))) return error;

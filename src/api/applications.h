@@ -20,7 +20,10 @@ struct app_create_info {
 
     bool is_complete() const { return name && admin_pin && user_pin; }
 
-    // The token's record of 80 bytes. A name is cut at 32 characters, a PIN at 16.
+    // SAR_OK when the record holds the name and the PINs whole, else the error for the one that is too long.
+    ULONG length_error() const;
+
+    // The token's record of 80 bytes. A longer name is cut at 32 characters, a longer PIN at 16.
     byte_writer record() const;
 };
 

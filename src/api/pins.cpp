@@ -13,6 +13,9 @@ namespace {
 
 constexpr size_t max_remote_challenge_size = 31;
 
+// UnblockPin_MS carries 16 characters of the new PIN. The token would set them as the PIN.
+constexpr size_t max_carried_pin_length = 16;
+
 bool is_pin_type(ULONG type)
 {
     return type == ADMIN_TYPE || type == USER_TYPE;
@@ -209,6 +212,7 @@ ULONG DEVAPI SKF_UnblockPinMS(HAPPLICATION hApplication, const BYTE* pbBlock, UL
     api_call call("SKF_UnblockPinMS");
     return call.on(find_app(hApplication), [&](const app_ref& at) -> ULONG {
         if (!pbBlock || !szNewUserPIN || !pulRetryCount) return SAR_INVALIDPARAMERR;
+        if (std::string_view(szNewUserPIN).size() > max_carried_pin_length) return SAR_PIN_LEN_RANGE;
         return pin_error(app_unblock_pin_ms(at.transport(), at.app.id(), {pbBlock, ulBlockLen}, szNewUserPIN),
                          *pulRetryCount);
     });

@@ -2,6 +2,7 @@
 
 #include "api/call_frame.h"
 #include "api/output.h"
+#include "command/pin_commands.h"
 #include "crypto/cbc_mac.h"
 #include "crypto/pin_block.h"
 
@@ -11,7 +12,6 @@ using namespace zrskf;
 
 namespace {
 
-constexpr size_t max_pin_size = 64;
 constexpr ULONG response_failed = 1;
 
 ULONG make_response(const char* name, mac_padding padding, const BYTE* challenge, const char* secret,
@@ -19,10 +19,13 @@ ULONG make_response(const char* name, mac_padding padding, const BYTE* challenge
 {
     zr_logger::log("enter %s()", name);
     if (!challenge || !secret || !new_pin || !output || !length) return response_failed;
+    // The token would take a longer PIN, which SKF_VerifyPIN then refuses for ever.
+    const size_t pin_length = strnlen(new_pin, max_pin_length + 1);
+    if (pin_length > max_pin_length) return response_failed;
 
     return guarded([&]() -> ULONG {
         const pin_key key = derive_pin_key(secret);
-        const byte_view pin = bytes_of({new_pin, strnlen(new_pin, max_pin_size)});
+        const byte_view pin = bytes_of({new_pin, pin_length});
         const std::span<const u8, sm4_block_size> iv(challenge, sm4_block_size);
 
         secure_bytes response = encrypt_pin_block(key, pin);

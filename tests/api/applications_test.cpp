@@ -9,7 +9,7 @@ TEST_F(applications, are_created_listed_and_deleted)
 {
     const std::string name(32, 'N');
     const auto create = [&](ULONG rights) {
-        return SKF_CreateApplication(dev_, name.c_str(), "0123456789abcdefCUT", 15, "user", 3, rights, &app_);
+        return SKF_CreateApplication(dev_, name.c_str(), "0123456789abcdef", 15, "user", 3, rights, &app_);
     };
 
     connect({.list_part_size = 20});
@@ -32,6 +32,24 @@ TEST_F(applications, are_created_listed_and_deleted)
     EXPECT_EQ(SKF_CloseApplication(second), SAR_INVALIDHANDLEERR);
     EXPECT_TRUE(sent({"80 04 00 ...", "80 24 00 00 00 0020 4E*32"}));
     EXPECT_EQ(SKF_OpenApplication(dev_, name.c_str(), &second), SAR_APPLICATION_NOT_EXISTS);
+}
+
+TEST_F(applications, refuse_a_name_or_a_pin_that_their_record_would_cut)
+{
+    const std::string name(33, 'N');
+    const std::string pin(17, 'P');
+    open_application();
+    authenticate();
+    for (const auto apply : {SKF_CreateApplication, SKF_UpdateApplication}) {
+        EXPECT_EQ(apply(dev_, name.c_str(), "a", 1, "u", 1, 0, &app_), SAR_NAMELENERR);
+        EXPECT_EQ(apply(dev_, app_name, pin.c_str(), 1, "u", 1, 0, &app_), SAR_PIN_LEN_RANGE);
+        EXPECT_EQ(apply(dev_, app_name, "a", 1, pin.c_str(), 1, 0, &app_), SAR_PIN_LEN_RANGE);
+    }
+    EXPECT_TRUE(sent({}));
+
+    const std::string whole_pin = pin.substr(1);
+    ASSERT_EQ(SKF_UpdateApplication(dev_, app_name, "a", 1, whole_pin.c_str(), 2, 0, &app_), SAR_OK);
+    EXPECT_EQ(verify(USER_TYPE, whole_pin.c_str()), SAR_OK);
 }
 
 TEST_F(applications, get_no_handle_from_an_opening_that_fails)

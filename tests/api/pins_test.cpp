@@ -198,6 +198,7 @@ TEST_F(pins, in_prepared_blocks_go_out_as_they_are)
     answer("84 1A 00 01 00 0008 1A01 '012' 'new'", "63C1");
     answer("80 18 01 01 00 0005 1A01 '012'", "63C2");
     EXPECT_EQ(SKF_ChangePinMS(app_, USER_TYPE, block.data(), 3, block.data(), 20, &tries_), SAR_OK);
+    EXPECT_EQ(SKF_UnblockPinMS(app_, block.data(), 3, "0123456789abcdefX", &tries_), SAR_PIN_LEN_RANGE);
     EXPECT_EQ(SKF_UnblockPinMS(app_, block.data(), 3, "new", &tries_), SAR_PIN_INCORRECT);
     EXPECT_EQ(SKF_VerifyPinMS(app_, USER_TYPE, block.data(), 3, &tries_), SAR_PIN_INCORRECT);
     EXPECT_EQ(SKF_VerifyPinMS(app_, USER_TYPE, bytes(255).data(), 255, &tries_), SAR_INDATALENERR);
@@ -208,6 +209,9 @@ TEST_F(pins, in_prepared_blocks_go_out_as_they_are)
     answer("80 18 01 01", "9000");
     EXPECT_EQ(SKF_VerifyPinMS(app_, USER_TYPE, block.data(), 3, &tries_), SAR_OK);
     EXPECT_TRUE(is_logged_in(app_));
+
+    answer("84 1A 00 01 00 0015 1A01 '012' '0123456789abcdef'", "9000");
+    EXPECT_EQ(SKF_UnblockPinMS(app_, block.data(), 3, "0123456789abcdef", &tries_), SAR_OK);
 }
 
 TEST_F(pins, and_keys_and_file_contents_stay_out_of_the_log)

@@ -27,10 +27,10 @@ TEST_F(remote_unlock, responses_are_the_pin_block_and_a_mac)
         {"secret", "123456", "9BE4551D3ED9892CF3D3AE618B54E713", "2323FF1E", "2323FF1E"},
         {"0123456789abcdef and the rest", "sixteen-char-pin",
          "F73F1AC3EE3D03E80FE257A300B6E270 B1E4FEB4362C5D7326E7501F004422B3", "12BDDB28", "A7D20EF5"},
-        {"secret", std::string(64, 'p') + " and the rest",
-         "97AAA7AD3D1E80641397CC0F7D535559 512D541905BD94A6BCF218AACF4FC5AF 512D541905BD94A6BCF218AACF4FC5AF"
-         "512D541905BD94A6BCF218AACF4FC5AF DD5DD2DABC83AB4EC02B36A67C8B7B4A",
-         "3350CB8E", "B2B56162"},
+        {"secret", std::string(63, 'p'),
+         "A3D69C4DC626A7C0FACCE29C07877193 512D541905BD94A6BCF218AACF4FC5AF 512D541905BD94A6BCF218AACF4FC5AF"
+         "512D541905BD94A6BCF218AACF4FC5AF 74662BF084591610FBBF058E9F25EA98",
+         "219DEAFD", "219DEAFD"},
     };
     const bytes challenge = counting_bytes(16);
     for (const auto& [secret, pin, block, mac, ex_mac] : cases) {
@@ -44,17 +44,21 @@ TEST_F(remote_unlock, responses_are_the_pin_block_and_a_mac)
     EXPECT_TRUE(log_.has("Leave ZRF_GenRemoteUnlockResponseEx response_len:54"));
 }
 
-TEST_F(remote_unlock, too_little_room_or_a_missing_argument_gives_1_and_writes_nothing)
+TEST_F(remote_unlock, too_little_room_a_long_pin_or_a_missing_argument_gives_1_and_writes_nothing)
 {
     const bytes challenge(16);
+    const std::string long_pin(64, 'p');
     for (const response_function function : {ZRF_GenRemoteUnlockResponse, ZRF_GenRemoteUnlockResponseEx}) {
-        bytes response(20, 0xEE);
-        ULONG size = 20;
+        bytes response(84, 0xEE);
+        ULONG size = 84;
+        EXPECT_EQ(function(challenge.data(), "secret", long_pin.c_str(), response.data(), &size), 1U);
+        EXPECT_EQ(size, 84U);
+        size = 20;
         EXPECT_EQ(function(nullptr, "secret", "123456", response.data(), &size), 1U);
         EXPECT_EQ(function(challenge.data(), "secret", "123456", nullptr, &size), 1U);
         EXPECT_EQ(function(challenge.data(), "secret", "123456", response.data(), &--size), 1U);
         EXPECT_EQ(size, 19U);
-        EXPECT_BYTES(response, "EE*20");
+        EXPECT_BYTES(response, "EE*84");
     }
 }
 
