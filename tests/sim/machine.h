@@ -37,7 +37,8 @@ std::string read_log(size_t from = 0);
 void set_protected_mode(bool on);
 
 // Off: the system is Windows 7 without the update that brought AddDllDirectory, and with it the search
-// flags of LoadLibraryEx, which it then refuses.
+// flags of LoadLibraryEx, which it then refuses. A library that it loads by its full path then needs
+// LOAD_WITH_ALTERED_SEARCH_PATH to take its dependencies from its own directory.
 void set_dll_search_flags(bool supported);
 
 struct logon_session {

@@ -66,7 +66,9 @@ std::string system_library_path(std::string_view name)
     return std::string(directory, GetSystemDirectoryA(directory, MAX_PATH)) + '\\' + std::string(name);
 }
 
-// The test program stands in for the browser's library. A system without the search flags refuses them.
+// The test program stands in for the browser's library. A system without the search flags refuses them, and
+// there a library loaded by its full path has its dependencies looked up in its own directory only with
+// LOAD_WITH_ALTERED_SEARCH_PATH; without it they would come first from the program's directory.
 HMODULE WINAPI load_library(LPCSTR name, HANDLE file, DWORD flags)
 {
     constexpr std::string_view browser_library = "ieframe.dll";
@@ -77,10 +79,11 @@ HMODULE WINAPI load_library(LPCSTR name, HANDLE file, DWORD flags)
     if (!std::string_view(name).ends_with(browser_library)) return SIM_REAL(LoadLibraryExA)(name, file, flags);
     const bool has_search_flags = platform::has_dll_search_flags();
     if ((flags & search_flags) != 0 && !has_search_flags) return fail_with(ERROR_INVALID_PARAMETER, HMODULE{});
-    const bool from_system_directory = has_search_flags
-                                           ? name == browser_library && flags == LOAD_LIBRARY_SEARCH_SYSTEM32
-                                           : name == system_library_path(browser_library);
-    require(from_system_directory, "ieframe.dll comes from the system directory, by the flag where there is one");
+    const bool from_system_directory =
+        has_search_flags ? name == browser_library && flags == LOAD_LIBRARY_SEARCH_SYSTEM32
+                         : name == system_library_path(browser_library) && flags == LOAD_WITH_ALTERED_SEARCH_PATH;
+    require(from_system_directory, "ieframe.dll and its dependencies come from the system directory: by the search "
+                                   "flag where there is one, else by its full path and the altered search path");
     return GetModuleHandleA(nullptr);
 }
 
