@@ -25,7 +25,7 @@
 extern "C" {
 #endif
 
-/* ---- Basic types: the same as those of <windows.h>, which may come before, after or not at all ---- */
+/* ---- Basic types: GM/T 0016's, the same as those of <windows.h>, which may come before, after or not at all ---- */
 
 #ifdef _WIN32
 #define DEVAPI __stdcall
@@ -33,19 +33,49 @@ extern "C" {
 #define DEVAPI
 #endif
 
-#ifndef _WINDEF_
+/* The 32-bit types are 32 bits on every platform: Windows' long is, other platforms' may not be. */
+#ifdef _WIN32
+#define ZRSKF_LONG32 long
+#else
+#define ZRSKF_LONG32 int
+#endif
+
+/* Each group is left to the header of <windows.h> that defines it, when that header came first. One that comes
+ * later repeats the same typedefs, which compilers accept in a system header. */
+#ifndef _BASETSD_H_
+typedef signed char INT8;
+typedef signed short INT16;
+typedef signed int INT32;
+typedef unsigned char UINT8;
+typedef unsigned short UINT16;
+typedef unsigned int UINT32;
+#endif
+
+#ifndef BASETYPES
+typedef unsigned ZRSKF_LONG32 ULONG;
+typedef unsigned short USHORT;
+#endif
+
+#ifndef _MINWINDEF_
+typedef int BOOL;
 typedef unsigned char BYTE;
 typedef unsigned short WORD;
+typedef unsigned ZRSKF_LONG32 DWORD;
+typedef unsigned int UINT;
+#endif
+
+#ifndef _WINNT_
 typedef char CHAR;
+typedef short SHORT;
+typedef ZRSKF_LONG32 LONG;
 typedef CHAR* LPSTR;
-typedef int BOOL;
 typedef void* HANDLE;
-#ifdef _WIN32
-typedef unsigned long ULONG;
-#else
-typedef unsigned int ULONG;
 #endif
-#endif
+
+#undef ZRSKF_LONG32
+
+/* Not in <windows.h>. */
+typedef UINT32 FLAGS;
 
 #ifndef TRUE
 #define TRUE 1
