@@ -1,10 +1,18 @@
 # Defines zrskf_mbedtls: built, in every build, from the source that tools/setup unpacked, never a system copy.
 
-set(ZRSKF_MBEDTLS_SOURCE ${PROJECT_SOURCE_DIR}/build/deps/mbedtls CACHE PATH "Source tree of mbed TLS 3.6")
-file(STRINGS ${ZRSKF_MBEDTLS_SOURCE}/include/mbedtls/build_info.h mbedtls_version
-     REGEX "^#define MBEDTLS_VERSION_STRING +\"3\\.6\\.[0-9]+\"$")
-if(NOT mbedtls_version)
-    message(FATAL_ERROR "${ZRSKF_MBEDTLS_SOURCE} holds no mbed TLS 3.6: run tools/setup")
+set(ZRSKF_MBEDTLS_SOURCE ${PROJECT_SOURCE_DIR}/build/deps/mbedtls CACHE PATH "Source tree of mbed TLS")
+
+# Accepts only the version in the name of the archive that tools/setup pins. A new pin or a new tree configures again.
+set(mbedtls_pin ${PROJECT_SOURCE_DIR}/tools/setup)
+set(mbedtls_build_info ${ZRSKF_MBEDTLS_SOURCE}/include/mbedtls/build_info.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${mbedtls_pin} ${mbedtls_build_info})
+file(STRINGS ${mbedtls_pin} mbedtls_pinned REGEX "^mbedtls_archive=")
+string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" mbedtls_pinned "${mbedtls_pinned}")
+file(STRINGS ${mbedtls_build_info} mbedtls_version REGEX "^#define MBEDTLS_VERSION_STRING ")
+string(REGEX MATCH "[0-9]+\\.[0-9]+\\.[0-9]+" mbedtls_version "${mbedtls_version}")
+if(NOT mbedtls_version STREQUAL mbedtls_pinned)
+    message(FATAL_ERROR "${ZRSKF_MBEDTLS_SOURCE} holds no mbed TLS ${mbedtls_pinned}, "
+                        "the version that tools/setup pins: run tools/setup")
 endif()
 
 block()
