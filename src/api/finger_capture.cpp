@@ -206,6 +206,7 @@ ULONG DEVAPI SKF_TestFinger(HAPPLICATION hApplication, ULONG ulPINType, ULONG* p
 
 ULONG DEVAPI SKF_CancelVerifyFinger(HAPPLICATION hApplication)
 {
+    // Its result is not used: the flag ends a verification's wait in any case.
     SKF_CancelEnrollFinger(hApplication);
     g_finger_cancel = true;
     return SAR_OK;
