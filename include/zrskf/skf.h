@@ -74,8 +74,9 @@ typedef void* HANDLE;
 
 #undef ZRSKF_LONG32
 
-/* Not in <windows.h>. */
-typedef UINT32 FLAGS;
+/* Not in <windows.h>, so defined in every case: the same type as in the mail headers <mapi.h> and <mapix.h>,
+ * which define it too. */
+typedef ULONG FLAGS;
 
 #ifndef TRUE
 #define TRUE 1

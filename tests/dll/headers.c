@@ -1,13 +1,24 @@
-#ifdef AFTER_WINDOWS_H
+#if defined(AFTER_WINDOWS_H) || defined(AFTER_MAPI_H)
 #include <windows.h>
+#endif
+
+/* The mail headers define FLAGS too, and <mapi.h> needs <windows.h> before it. */
+#ifdef AFTER_MAPI_H
+#include <mapi.h>
+#include <mapix.h>
 #endif
 
 #include <zrskf/pelko.h>
 #include <zrskf/skf.h>
 #include <zrskf/zrf.h>
 
-#ifdef BEFORE_WINDOWS_H
+#if defined(BEFORE_WINDOWS_H) || defined(BEFORE_MAPI_H)
 #include <windows.h>
+#endif
+
+#ifdef BEFORE_MAPI_H
+#include <mapi.h>
+#include <mapix.h>
 #endif
 
 /* The headers' packing must end with them. */
